@@ -1,0 +1,122 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "HiraToRomaji.h"
+#include "platform/ErrorReport.h"
+
+#include <QLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <limits>
+#include <string_view>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+std::u16string_view toU16View(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+} // namespace
+
+TMainForm::TMainForm(Platform platform, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TMainForm>())
+    , m_platform(std::move(platform))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // The client area below the menu bar has a fixed size; the window follows it and
+    // cannot be resized.
+    centralWidget()->setFixedSize(631, 484);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A password phrase may be long; lift the line edit's default cap.
+    ui->HiraEdit->setMaxLength(std::numeric_limits<int>::max());
+    ui->HiraEdit->installEventFilter(this);
+
+    connect(ui->MakeRomajiBtn, &QPushButton::clicked, this, &TMainForm::MakeRomajiBtnClick);
+    connect(ui->ExitMenu, &QAction::triggered, this, &TMainForm::ExitMenuClick);
+}
+
+TMainForm::~TMainForm() = default;
+
+QString TMainForm::resultText() const
+{
+    QString text = ui->ResultMemo->toPlainText();
+    text.replace(u'\n', crlf);
+    return text;
+}
+
+void TMainForm::MakeRomajiBtnClick()
+{
+    const QString hiragana = ui->HiraEdit->text();
+    if (hiragana.isEmpty()) {
+        ui->RomajiEdit->clear();
+        return;
+    }
+    const std::u16string romaji = HiraToRomaji(toU16View(hiragana));
+    ui->RomajiEdit->setText(QString::fromStdU16String(romaji));
+
+    const QString shownRomaji = ui->RomajiEdit->text();
+    ui->KetaEdit->setText(QString::number(shownRomaji.size()));
+
+    const QString entry = ui->HiraEdit->text() + crlf + shownRomaji + crlf;
+    if (const auto failure = m_platform.clipboard->setText(entry)) {
+        showErrorReport(this, QStringLiteral("クリップボード %1 を開けません").arg(*failure));
+        return;
+    }
+    appendToResultMemo(entry);
+}
+
+void TMainForm::appendToResultMemo(const QString &entry)
+{
+    QPlainTextEdit *memo = ui->ResultMemo;
+    // Only the last line is looked at, so adding stays cheap however long the list grows.
+    const bool lastLineEmpty = memo->document()->lastBlock().text().isEmpty();
+
+    QString paragraphs = entry;
+    paragraphs.replace(crlf, QStringLiteral("\n"));
+    if (lastLineEmpty)
+        paragraphs += u'\n';
+    else
+        paragraphs.prepend(u'\n');
+
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(paragraphs);
+    memo->setTextCursor(cursor);
+}
+
+void TMainForm::ExitMenuClick()
+{
+    close();
+}
+
+void TMainForm::FormShow()
+{
+    // Without a window manager nobody else hands the keyboard to a new window.
+    activateWindow();
+    ui->HiraEdit->setFocus();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->HiraEdit && event->type() == QEvent::FocusIn)
+        m_platform.inputMethod->switchToHiragana(ui->HiraEdit);
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Maps the Windows font names used in the window designs to installed Japanese faces,
+// so that kana render in a Japanese font instead of a Latin fallback.
+void installFontSubstitutions();

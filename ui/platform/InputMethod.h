@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+// Puts the desktop's input method into Japanese (hiragana) entry for a field.
+class InputMethod {
+public:
+    virtual ~InputMethod() = default;
+
+    // Called when the hiragana field gains the keyboard focus.
+    virtual void switchToHiragana(QWidget *field) = 0;
+};
+
+// Leaves the input method as the user set it; used where no backend applies.
+std::unique_ptr<InputMethod> createNullInputMethod();
+
+// The backend for the input method framework running on this desktop.
+std::unique_ptr<InputMethod> createSystemInputMethod();

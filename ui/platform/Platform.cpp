@@ -1,0 +1,6 @@
+#include "Platform.h"
+
+Platform Platform::system()
+{
+    return Platform{createSystemClipboard(), createSystemInputMethod()};
+}

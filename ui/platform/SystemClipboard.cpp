@@ -1,0 +1,30 @@
+#include "Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+class SystemClipboard final : public Clipboard {
+public:
+    std::optional<QString> setText(const QString &text) override
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        auto data = std::make_unique<QMimeData>();
+        data->setText(text);
+        clipboard->setMimeData(data.release()); // the clipboard takes ownership
+        // Taking the clipboard can fail while another program holds it; the text is then
+        // not there to paste, and the user must be told.
+        if (!clipboard->ownsClipboard())
+            return QStringLiteral("（ほかのプログラムが使用中です）");
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Clipboard> createSystemClipboard()
+{
+    return std::make_unique<SystemClipboard>();
+}
