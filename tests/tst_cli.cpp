@@ -1,0 +1,349 @@
+// Runs the kanabell-romaji binary as a separate process and checks its output, exit status
+// and messages.
+
+#include "HiraToRomaji.h"
+#include "version.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QtTest>
+
+namespace {
+
+const QString romajiPath = QStringLiteral(KANABELL_ROMAJI_PATH);
+
+// How standard input reaches the program: a pipe delivers pieces of any size, a file makes
+// every read fill the program's buffer, so the piece boundaries fall at fixed offsets.
+// Preset leaves standard input as the caller set it up.
+enum class Feed { Pipe, File, Preset };
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Starts the configured `process`, feeds `input` and waits for it to end.
+Outcome finish(QProcess &process, const QByteArray &input, Feed feed) {
+    QTemporaryFile inputFile;
+    if (feed == Feed::File) {
+        if (!inputFile.open() || inputFile.write(input) != input.size() || !inputFile.flush())
+            qFatal("cannot write the temporary input file");
+        process.setStandardInputFile(inputFile.fileName());
+    }
+    process.start();
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", qPrintable(process.program()));
+    if (feed == Feed::Pipe) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {-1, process.readAllStandardOutput(), process.readAllStandardError()};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+Outcome run(const QStringList &arguments, const QByteArray &input = {}, Feed feed = Feed::Pipe) {
+    QProcess process;
+    process.setProgram(romajiPath);
+    process.setArguments(arguments);
+    return finish(process, input, feed);
+}
+
+// QProcess takes arguments as text, so bytes that are not UTF-8 go through the shell.
+Outcome runWithRawArguments(const QList<QByteArray> &arguments) {
+    QByteArray script = "exec \"$0\"";
+    for (const QByteArray &argument : arguments) {
+        script += " \"$(printf '";
+        for (const char byte : argument)
+            script += '\\' + QByteArray::number(static_cast<unsigned char>(byte), 8);
+        script += "')\"";
+    }
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), romajiPath});
+    return finish(process, {}, Feed::Pipe);
+}
+
+// The romaji of valid UTF-8 text as the converter library gives it for the whole text at once.
+QByteArray romajiOf(const QByteArray &utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    const std::u16string romaji =
+        HiraToRomaji({reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())});
+    return QString(reinterpret_cast<const QChar *>(romaji.data()), qsizetype(romaji.size()))
+        .toUtf8();
+}
+
+// Where two large outputs part, for a failure message that QCOMPARE would fill with megabytes.
+QString firstDifference(const QByteArray &actual, const QByteArray &expected) {
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return QStringLiteral(
+               "outputs differ from byte %1 (sizes %2 and %3): got \"%4\", expected \"%5\"")
+        .arg(at)
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(QString::fromUtf8(actual.mid(at, 24).toHex(' ')),
+             QString::fromUtf8(expected.mid(at, 24).toHex(' ')));
+}
+
+// The offset the program names in "... at byte offset N ...", or -1.
+qint64 reportedOffset(const QByteArray &err) {
+    static const QRegularExpression pattern(QStringLiteral("byte offset (\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(err));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Feed)
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arguments_data();
+    void arguments();
+    void standardInput_data();
+    void standardInput();
+    void largeStream_data();
+    void largeStream();
+    void invalidInput_data();
+    void invalidInput();
+    void invalidArgument_data();
+    void invalidArgument();
+    void options_data();
+    void options();
+    void ioErrors_data();
+    void ioErrors();
+};
+
+void TestCli::arguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("one line each") << QStringList{u"きゃく"_qs, u"がっこう"_qs, u"ちょっと"_qs}
+                                   << QByteArray("kyaku\ngakkou\nchotto\n");
+    QTest::newRow("text after -- may start with -")
+        << QStringList{u"--"_qs, u"-かな"_qs, u"--help"_qs} << QByteArray("-kana\n--help\n");
+    QTest::newRow("lone dash is text") << QStringList{u"-"_qs} << QByteArray("-\n");
+    QTest::newRow("empty argument") << QStringList{u""_qs, u"ん"_qs} << QByteArray("\nn\n");
+    QTest::newRow("non-hiragana kept")
+        << QStringList{u"カナ漢字😀 ーしゃ"_qs} << QByteArray("カナ漢字😀 ーsha\n");
+}
+
+void TestCli::arguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, expected);
+}
+
+void TestCli::standardInput_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("CR LF kept") << QByteArray("きゃ\r\nっぷ\r\n\r\n")
+                                << QByteArray("kya\r\nppu\r\n\r\n");
+    QTest::newRow("no final newline") << QByteArray("にゃ\nん") << QByteArray("nya\nn");
+    // The last kana may be held back waiting for a small ゃ; the end of input must release it.
+    QTest::newRow("ends on a kana that could combine") << QByteArray("おき") << QByteArray("oki");
+    QTest::newRow("non-hiragana byte-exact") << QByteArray("\xEF\xBB\xBF"
+                                                           "カタ 漢字 😀\tA") +
+                                                    '\0' + "z\x7F\xF4\x8F\xBF\xBFみ"
+                                             << QByteArray("\xEF\xBB\xBF"
+                                                           "カタ 漢字 😀\tA") +
+                                                    '\0' + "z\x7F\xF4\x8F\xBF\xBFmi";
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestCli::standardInput() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    const Outcome outcome = run({}, input);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, expected);
+}
+
+void TestCli::largeStream_data() {
+    QTest::addColumn<Feed>("feed");
+    QTest::newRow("pipe") << Feed::Pipe;
+    QTest::newRow("file") << Feed::File;
+}
+
+void TestCli::largeStream() {
+    QFETCH(Feed, feed);
+
+    // An odd block length moves the block against every power-of-two buffer boundary by a
+    // different amount each time, so over a few MiB っ, きゃ, しょ, っち and the multi-byte
+    // sequences of 😀 and é are each cut at every one of their byte positions.
+    const QByteArray block = "っきゃ😀é\r\nしょっちゅう";
+    QCOMPARE(block.size() % 2, 1);
+    const QByteArray input = block.repeated(3 * 1024 * 1024 / block.size());
+
+    const Outcome outcome = run({}, input, feed);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out.left(24), QByteArray("kkya😀é\r\nshocchuukkya"));
+    const QByteArray expected = romajiOf(input);
+    QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
+}
+
+void TestCli::invalidInput_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qint64>("offset");
+
+    QTest::newRow("stray continuation") << QByteArray("かな\x80"
+                                                      "あ")
+                                        << qint64(6);
+    QTest::newRow("truncated, then ASCII") << QByteArray("き\xE3\x81"
+                                                         "a")
+                                           << qint64(3);
+    QTest::newRow("truncated at end of input") << QByteArray("きゃき\xE3\x81") << qint64(9);
+    QTest::newRow("overlong 2-byte") << QByteArray("a\xC0\xAF"
+                                                   "b")
+                                     << qint64(1);
+    QTest::newRow("overlong C1") << QByteArray("\xC1\xBF") << qint64(0);
+    QTest::newRow("overlong 3-byte") << QByteArray("ab\xE0\x80\xAF") << qint64(2);
+    QTest::newRow("overlong 4-byte") << QByteArray("\xF0\x8F\xBF\xBF") << qint64(0);
+    QTest::newRow("surrogate D800") << QByteArray("あ\xED\xA0\x80"
+                                                  "い")
+                                    << qint64(3);
+    QTest::newRow("surrogate DFFF") << QByteArray("\xED\xBF\xBF") << qint64(0);
+    QTest::newRow("above U+10FFFF") << QByteArray("x\xF4\x90\x80\x80") << qint64(1);
+    QTest::newRow("F5") << QByteArray("ok\xF5\x80\x80\x80") << qint64(2);
+    QTest::newRow("FF") << QByteArray("っ\xFF") << qint64(3);
+
+    // Offsets count from the start of the stream, not of the current buffer.
+    const QByteArray kana = QByteArray("き").repeated(100000);
+    QTest::newRow("far into the stream") << kana + "\xFF"
+                                                   "あ"
+                                         << qint64(300000);
+    QTest::newRow("truncated at end, far in") << kana + "\xF0\x9F\x98" << qint64(300000);
+    const QByteArray ascii(65535, 'a');
+    QTest::newRow("sequence across a buffer boundary") << ascii + "\xE3\x81"
+                                                                  "A"
+                                                       << qint64(ascii.size());
+}
+
+void TestCli::invalidInput() {
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, offset);
+
+    const Outcome outcome = run({}, input, Feed::File);
+    QCOMPARE(outcome.exitCode, 65);
+    QVERIFY2(outcome.err.contains("invalid UTF-8"), outcome.err.constData());
+    QCOMPARE(reportedOffset(outcome.err), offset);
+    // Everything before the bad byte comes out converted, nothing after it.
+    const QByteArray expected = romajiOf(input.left(offset));
+    QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
+}
+
+void TestCli::invalidArgument_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<qint64>("offset");
+
+    QTest::newRow("second argument") << QList<QByteArray>{"あ", "かき\x80"} << 2 << qint64(6);
+    QTest::newRow("surrogate in first") << QList<QByteArray>{"\xED\xA0\x80", "a"} << 1 << qint64(0);
+    QTest::newRow("truncated after --") << QList<QByteArray>{"--", "-\xE3\x81"} << 2 << qint64(1);
+}
+
+void TestCli::invalidArgument() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, argument);
+    QFETCH(qint64, offset);
+
+    const Outcome outcome = runWithRawArguments(arguments);
+    QCOMPARE(outcome.exitCode, 65);
+    QVERIFY2(outcome.err.contains("argument " + QByteArray::number(argument)),
+             outcome.err.constData());
+    QCOMPARE(reportedOffset(outcome.err), offset);
+    QCOMPARE(outcome.out, QByteArray()); // all arguments are checked before any is printed
+}
+
+void TestCli::options_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("outContains");
+    QTest::addColumn<QByteArray>("errContains");
+
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << QByteArray("Usage:")
+                            << QByteArray();
+    QTest::newRow("-h after text")
+        << QStringList{u"あ"_qs, u"-h"_qs} << 0 << QByteArray("Usage:") << QByteArray();
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0
+                               << QByteArray("kanabell-romaji " KANABELL_VERSION "\n")
+                               << QByteArray();
+    QTest::newRow("unknown short")
+        << QStringList{u"-x"_qs} << 64 << QByteArray() << QByteArray("'-x'");
+    QTest::newRow("unknown long after text")
+        << QStringList{u"か"_qs, u"--frob"_qs} << 64 << QByteArray() << QByteArray("'--frob'");
+}
+
+void TestCli::options() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, outContains);
+    QFETCH(QByteArray, errContains);
+
+    const Outcome outcome = run(arguments);
+    QCOMPARE(outcome.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(outcome.out.contains(outContains), outcome.out.constData());
+        QCOMPARE(outcome.err, QByteArray());
+    } else {
+        // One line naming the option, then the usage; nothing converted.
+        QCOMPARE(outcome.out, QByteArray());
+        const QByteArray firstLine = outcome.err.left(outcome.err.indexOf('\n'));
+        QVERIFY2(firstLine.contains(errContains), outcome.err.constData());
+        QVERIFY2(outcome.err.contains("Usage:"), outcome.err.constData());
+    }
+}
+
+void TestCli::ioErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("stdinPath"); // empty: "あ\n" through a pipe
+    QTest::addColumn<QString>("stdoutPath");
+    QTest::addColumn<QByteArray>("message");
+
+    const QString full = QStringLiteral("/dev/full");
+    QTest::newRow("arguments to a full device")
+        << QStringList{u"あ"_qs} << QString() << full << QByteArray("cannot write standard output");
+    QTest::newRow("stream to a full device")
+        << QStringList() << QString() << full << QByteArray("cannot write standard output");
+    QTest::newRow("help to a full device") << QStringList{u"--help"_qs} << QString() << full
+                                           << QByteArray("cannot write standard output");
+    QTest::newRow("standard input is a directory")
+        << QStringList() << QStringLiteral("/") << QString()
+        << QByteArray("cannot read standard input");
+}
+
+void TestCli::ioErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, stdinPath);
+    QFETCH(QString, stdoutPath);
+    QFETCH(QByteArray, message);
+
+    QProcess process;
+    process.setProgram(romajiPath);
+    process.setArguments(arguments);
+    if (!stdinPath.isEmpty())
+        process.setStandardInputFile(stdinPath);
+    if (!stdoutPath.isEmpty())
+        process.setStandardOutputFile(stdoutPath);
+    const Outcome outcome = stdinPath.isEmpty() ? finish(process, "あ\n", Feed::Pipe)
+                                                : finish(process, {}, Feed::Preset);
+    QCOMPARE(outcome.exitCode, 74);
+    QVERIFY2(outcome.err.startsWith("kanabell-romaji: " + message), outcome.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
