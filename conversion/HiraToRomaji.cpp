@@ -2,8 +2,7 @@
 
 #include "RomajiTables.h"
 
-std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd)
-{
+std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd) {
     const RomajiTables &tables = RomajiTables::instance();
     const std::size_t length = input.size();
     std::size_t i = 0;
@@ -39,8 +38,7 @@ std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool at
     return i;
 }
 
-std::u16string HiraToRomaji(std::u16string_view hiragana)
-{
+std::u16string HiraToRomaji(std::u16string_view hiragana) {
     std::u16string romaji;
     romaji.reserve(hiragana.size() * 2);
     AppendRomaji(hiragana, romaji, true);

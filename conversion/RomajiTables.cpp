@@ -9,6 +9,7 @@ struct RomajiRow {
     std::u16string_view romaji;
 };
 
+// clang-format off
 // Two-kana combinations: an i-column kana followed by small ゃ, ゅ or ょ.
 // Nothing else combines: ふぁ, てぃ, しぇ and the like are read kana by kana.
 constexpr RomajiRow YouonMap[] = {
@@ -48,19 +49,19 @@ constexpr RomajiRow KanaMap[] = {
     {u"っ", u""},
 };
 
+// clang-format on
+
 static_assert(std::size(YouonMap) == 33);
 static_assert(std::size(KanaMap) == 81);
 
 } // namespace
 
-const RomajiTables &RomajiTables::instance()
-{
+const RomajiTables &RomajiTables::instance() {
     static const RomajiTables tables;
     return tables;
 }
 
-RomajiTables::RomajiTables()
-{
+RomajiTables::RomajiTables() {
     for (const RomajiRow &row : YouonMap) {
         assert(row.kana.size() == 2 && isKana(row.kana[0]) && smallColumn(row.kana[1]) >= 0);
         m_youon[row.kana[0] - firstKana][smallColumn(row.kana[1])] = &row.romaji;

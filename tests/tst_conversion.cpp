@@ -6,8 +6,7 @@
 
 namespace {
 
-QString romajiOf(const QString &text)
-{
+QString romajiOf(const QString &text) {
     const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()),
                                    static_cast<std::size_t>(text.size()));
     return QString::fromStdU16String(HiraToRomaji(view));
@@ -30,8 +29,7 @@ private Q_SLOTS:
 };
 
 // Each row of both tables, written out independently of the converter's own tables.
-void TestConversion::everyRow_data()
-{
+void TestConversion::everyRow_data() {
     QTest::addColumn<QString>("kana");
     QTest::addColumn<QString>("romaji");
 
@@ -45,20 +43,20 @@ void TestConversion::everyRow_data()
         {"ぴゃ", "pya"}, {"ぴゅ", "pyu"}, {"ぴょ", "pyo"},
     };
     const char *const kana[][2] = {
-        {"あ", "a"},  {"い", "i"},   {"う", "u"},   {"え", "e"},  {"お", "o"},  {"か", "ka"},
-        {"き", "ki"}, {"く", "ku"},  {"け", "ke"},  {"こ", "ko"}, {"さ", "sa"}, {"し", "shi"},
-        {"す", "su"}, {"せ", "se"},  {"そ", "so"},  {"た", "ta"}, {"ち", "chi"}, {"つ", "tsu"},
-        {"て", "te"}, {"と", "to"},  {"な", "na"},  {"に", "ni"}, {"ぬ", "nu"}, {"ね", "ne"},
-        {"の", "no"}, {"は", "ha"},  {"ひ", "hi"},  {"ふ", "fu"}, {"へ", "he"}, {"ほ", "ho"},
-        {"ま", "ma"}, {"み", "mi"},  {"む", "mu"},  {"め", "me"}, {"も", "mo"}, {"や", "ya"},
-        {"ゆ", "yu"}, {"よ", "yo"},  {"ら", "ra"},  {"り", "ri"}, {"る", "ru"}, {"れ", "re"},
-        {"ろ", "ro"}, {"わ", "wa"},  {"を", "wo"},  {"ん", "n"},  {"が", "ga"}, {"ぎ", "gi"},
-        {"ぐ", "gu"}, {"げ", "ge"},  {"ご", "go"},  {"ざ", "za"}, {"じ", "ji"}, {"ず", "zu"},
-        {"ぜ", "ze"}, {"ぞ", "zo"},  {"だ", "da"},  {"ぢ", "di"}, {"づ", "du"}, {"で", "de"},
-        {"ど", "do"}, {"ば", "ba"},  {"び", "bi"},  {"ぶ", "bu"}, {"べ", "be"}, {"ぼ", "bo"},
-        {"ぱ", "pa"}, {"ぴ", "pi"},  {"ぷ", "pu"},  {"ぺ", "pe"}, {"ぽ", "po"}, {"ぁ", "a"},
-        {"ぃ", "i"},  {"ぅ", "u"},   {"ぇ", "e"},   {"ぉ", "o"},  {"ゃ", "ya"}, {"ゅ", "yu"},
-        {"ょ", "yo"}, {"ゎ", "wa"},  {"っ", ""},
+        {"あ", "a"},  {"い", "i"},  {"う", "u"},  {"え", "e"},  {"お", "o"},   {"か", "ka"},
+        {"き", "ki"}, {"く", "ku"}, {"け", "ke"}, {"こ", "ko"}, {"さ", "sa"},  {"し", "shi"},
+        {"す", "su"}, {"せ", "se"}, {"そ", "so"}, {"た", "ta"}, {"ち", "chi"}, {"つ", "tsu"},
+        {"て", "te"}, {"と", "to"}, {"な", "na"}, {"に", "ni"}, {"ぬ", "nu"},  {"ね", "ne"},
+        {"の", "no"}, {"は", "ha"}, {"ひ", "hi"}, {"ふ", "fu"}, {"へ", "he"},  {"ほ", "ho"},
+        {"ま", "ma"}, {"み", "mi"}, {"む", "mu"}, {"め", "me"}, {"も", "mo"},  {"や", "ya"},
+        {"ゆ", "yu"}, {"よ", "yo"}, {"ら", "ra"}, {"り", "ri"}, {"る", "ru"},  {"れ", "re"},
+        {"ろ", "ro"}, {"わ", "wa"}, {"を", "wo"}, {"ん", "n"},  {"が", "ga"},  {"ぎ", "gi"},
+        {"ぐ", "gu"}, {"げ", "ge"}, {"ご", "go"}, {"ざ", "za"}, {"じ", "ji"},  {"ず", "zu"},
+        {"ぜ", "ze"}, {"ぞ", "zo"}, {"だ", "da"}, {"ぢ", "di"}, {"づ", "du"},  {"で", "de"},
+        {"ど", "do"}, {"ば", "ba"}, {"び", "bi"}, {"ぶ", "bu"}, {"べ", "be"},  {"ぼ", "bo"},
+        {"ぱ", "pa"}, {"ぴ", "pi"}, {"ぷ", "pu"}, {"ぺ", "pe"}, {"ぽ", "po"},  {"ぁ", "a"},
+        {"ぃ", "i"},  {"ぅ", "u"},  {"ぇ", "e"},  {"ぉ", "o"},  {"ゃ", "ya"},  {"ゅ", "yu"},
+        {"ょ", "yo"}, {"ゎ", "wa"}, {"っ", ""},
     };
     QCOMPARE(std::size(youon), 33u);
     QCOMPARE(std::size(kana), 81u);
@@ -71,15 +69,13 @@ void TestConversion::everyRow_data()
         QTest::newRow(unlisted) << QString::fromUtf8(unlisted) << QString::fromUtf8(unlisted);
 }
 
-void TestConversion::everyRow()
-{
+void TestConversion::everyRow() {
     QFETCH(QString, kana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(kana), romaji);
 }
 
-void TestConversion::phrases_data()
-{
+void TestConversion::phrases_data() {
     QTest::addColumn<QString>("hiragana");
     QTest::addColumn<QString>("romaji");
 
@@ -130,35 +126,31 @@ void TestConversion::phrases_data()
             << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
 }
 
-void TestConversion::phrases()
-{
+void TestConversion::phrases() {
     QFETCH(QString, hiragana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(hiragana), romaji);
 }
 
-void TestConversion::surrogatePairsPassThroughInOrder()
-{
+void TestConversion::surrogatePairsPassThroughInOrder() {
     // An emoji, then a lone high and a lone low surrogate: each unit is copied as it stands.
     QString text = QStringLiteral("か") + QString::fromUtf8("😀") + QStringLiteral("っ");
     text += QChar(0xD83D);
     text += QStringLiteral("き");
     text += QChar(0xDE00);
-    const QString expected = QStringLiteral("ka") + QString::fromUtf8("😀") + QChar(0xD83D)
-                             + QStringLiteral("ki") + QChar(0xDE00);
+    const QString expected = QStringLiteral("ka") + QString::fromUtf8("😀") + QChar(0xD83D) +
+                             QStringLiteral("ki") + QChar(0xDE00);
     QCOMPARE(romajiOf(text), expected);
 }
 
-void TestConversion::repeatedCallsAgree()
-{
+void TestConversion::repeatedCallsAgree() {
     const QString phrase = QStringLiteral("きょうはいいてんきですね");
     const QString first = romajiOf(phrase);
     QCOMPARE(first, QStringLiteral("kyouhaiitenkidesune"));
     QCOMPARE(romajiOf(phrase), first);
 }
 
-void TestConversion::streamingSplitsGiveTheSameText_data()
-{
+void TestConversion::streamingSplitsGiveTheSameText_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("sokuon and youon") << QStringLiteral("がっこうでまっちゃをのみっきゃ");
     QTest::newRow("trailing sokuon") << QStringLiteral("あっ");
@@ -167,8 +159,7 @@ void TestConversion::streamingSplitsGiveTheSameText_data()
 }
 
 // The streamed form must give the same text wherever the input is cut into pieces.
-void TestConversion::streamingSplitsGiveTheSameText()
-{
+void TestConversion::streamingSplitsGiveTheSameText() {
     QFETCH(QString, text);
     const QString whole = romajiOf(text);
     const std::u16string input = text.toStdU16String();

@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -15,9 +16,9 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-std::u16string_view toU16View(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+std::u16string_view toU16View(const QString &text) {
+    return {reinterpret_cast<const char16_t *>(text.utf16()),
+            static_cast<std::size_t>(text.size())};
 }
 
 } // namespace
@@ -25,19 +26,19 @@ std::u16string_view toU16View(const QString &text)
 TMainForm::TMainForm(Platform platform, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_platform(std::move(platform))
-{
+    , m_platform(std::move(platform)) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     // The client area below the menu bar has a fixed size; the window follows it and
     // cannot be resized.
     centralWidget()->setFixedSize(631, 484);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // A password phrase may be long; lift the line edit's default cap.
+    // A password phrase may be long; lift the line edits' default cap.
     ui->HiraEdit->setMaxLength(std::numeric_limits<int>::max());
+    ui->RomajiEdit->setMaxLength(std::numeric_limits<int>::max());
     ui->HiraEdit->installEventFilter(this);
 
     connect(ui->MakeRomajiBtn, &QPushButton::clicked, this, &TMainForm::MakeRomajiBtnClick);
@@ -46,15 +47,13 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
 
 TMainForm::~TMainForm() = default;
 
-QString TMainForm::resultText() const
-{
+QString TMainForm::resultText() const {
     QString text = ui->ResultMemo->toPlainText();
     text.replace(u'\n', crlf);
     return text;
 }
 
-void TMainForm::MakeRomajiBtnClick()
-{
+void TMainForm::MakeRomajiBtnClick() {
     const QString hiragana = ui->HiraEdit->text();
     if (hiragana.isEmpty()) {
         ui->RomajiEdit->clear();
@@ -74,8 +73,7 @@ void TMainForm::MakeRomajiBtnClick()
     appendToResultMemo(entry);
 }
 
-void TMainForm::appendToResultMemo(const QString &entry)
-{
+void TMainForm::appendToResultMemo(const QString &entry) {
     QPlainTextEdit *memo = ui->ResultMemo;
     // Only the last line is looked at, so adding stays cheap however long the list grows.
     const bool lastLineEmpty = memo->document()->lastBlock().text().isEmpty();
@@ -93,29 +91,32 @@ void TMainForm::appendToResultMemo(const QString &entry)
     memo->setTextCursor(cursor);
 }
 
-void TMainForm::ExitMenuClick()
-{
+void TMainForm::ExitMenuClick() {
     close();
 }
 
-void TMainForm::FormShow()
-{
+void TMainForm::FormShow() {
     // Without a window manager nobody else hands the keyboard to a new window.
     activateWindow();
     ui->HiraEdit->setFocus();
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
+void TMainForm::centreOnScreen() {
+    adjustSize();
+    const QRect available = screen()->availableGeometry();
+    move(available.center() - rect().center());
+}
+
+void TMainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        centreOnScreen();
         FormShow();
     }
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->HiraEdit && event->type() == QEvent::FocusIn)
         m_platform.inputMethod->switchToHiragana(ui->HiraEdit);
     return QMainWindow::eventFilter(watched, event);

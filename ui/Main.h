@@ -32,6 +32,7 @@ private:
     // text the user left on the last line is ended with a line break first.
     void appendToResultMemo(const QString &entry);
 
+    void centreOnScreen();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

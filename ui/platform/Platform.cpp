@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-Platform Platform::system()
-{
+Platform Platform::system() {
     return Platform{createSystemClipboard(), createSystemInputMethod()};
 }

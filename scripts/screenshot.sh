@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Takes the README's screenshot of the real window: one password generated under a private Xvfb.
+# Usage: scripts/screenshot.sh [output.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+output="${1:-docs/main-window.png}"
+
+scripts/setup.sh --tests
+if ! command -v import >/dev/null; then
+    apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
+fi
+
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+read -r -t 10 -u "$displayfd" display_number
+export DISPLAY=":$display_number"
+
+build/bin/kanabell &
+kanabell_pid=$!
+window=$(xdotool search --sync --onlyvisible --pid "$kanabell_pid" | head -n 1)
+xdotool windowfocus --sync "$window"
+for phrase in 'がっこうのとしょかん' 'まっちゃをのみにいきましょう'; do
+    xdotool mousemove --window "$window" 300 95 click 1 key ctrl+a BackSpace
+    xdotool type --delay 80 "$phrase"
+    xdotool mousemove --window "$window" 300 220 click 1
+    sleep 0.3
+done
+import -window "$window" "$output"
+kill "$kanabell_pid"
+wait "$kanabell_pid" || true
+echo "wrote $output"

@@ -1,0 +1,36 @@
+#include "WindowTestSupport.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace WindowTest {
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", qPrintable(program));
+    // Not waitForFinished(): that would stop this process from answering the X requests
+    // the program is waiting on.
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+        qFatal("%s did not finish", qPrintable(program));
+    return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+QByteArray pasteFromClipboard(const QString &target) {
+    return runProgram(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"),
+                       QStringLiteral("clipboard"), QStringLiteral("-t"), target})
+        .output;
+}
+
+void typeThroughX(QWidget *window, const QString &text) {
+    const QString windowId = QString::number(window->window()->winId());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
+    QTest::qWait(50);
+}
+
+} // namespace WindowTest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+
+// Helpers for tests that drive the real window on a real X server.
+namespace WindowTest {
+
+// Runs an outside program to completion while this process keeps serving X events, so that
+// the program can talk to windows and the clipboard that this process owns.
+struct ProgramResult {
+    int exitCode = -1;
+    QByteArray output;
+};
+ProgramResult runProgram(const QString &program, const QStringList &arguments);
+
+// The system clipboard's content as another program pastes it.
+QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
+
+// Types text into the focused window through the X server, as the keyboard would.
+void typeThroughX(QWidget *window, const QString &text);
+
+// Finds a child widget by its object name; fails the test when it is missing.
+template <typename T> T *child(QWidget *parent, const char *name) {
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child widget named %s", name);
+    return found;
+}
+
+} // namespace WindowTest
