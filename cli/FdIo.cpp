@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-long ReadSome(int fd, char *buffer, std::size_t capacity) {
+long ReadSome(int fd, char *buffer, std::size_t capacity)
+{
     for (;;) {
         const ssize_t count = ::read(fd, buffer, capacity);
         if (count >= 0 || errno != EINTR)
@@ -11,7 +12,8 @@ long ReadSome(int fd, char *buffer, std::size_t capacity) {
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
         const ssize_t count = ::write(fd, bytes.data(), bytes.size());
         if (count < 0) {

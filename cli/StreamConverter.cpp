@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t chunkBytes = 64 * 1024;
 }
 
-StreamResult ConvertStream(int inFd, int outFd) {
+StreamResult ConvertStream(int inFd, int outFd)
+{
     // `bytes` starts with the few bytes of a UTF-8 sequence cut off by the previous read,
     // `units` with the kana AppendRomaji held back because its romaji depends on what follows.
     // Both carries are tiny, so every buffer stays near one chunk in size.

@@ -7,7 +7,8 @@ enum class Step { Complete, Incomplete, Invalid };
 // Decodes the one sequence at `bytes[0]`, checking each byte against the ranges of the
 // well-formed sequences so that overlong forms and surrogates are caught where they start.
 Step DecodeSequence(const unsigned char *bytes, std::size_t available, char32_t &codePoint,
-                    std::size_t &length) {
+                    std::size_t &length)
+{
     const unsigned char lead = bytes[0];
     unsigned char low = 0x80; // allowed range of the second byte
     unsigned char high = 0xBF;
@@ -46,7 +47,8 @@ Step DecodeSequence(const unsigned char *bytes, std::size_t available, char32_t 
 
 } // namespace
 
-Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd) {
+Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd)
+{
     // Never more units than bytes: write in place, then trim.
     const std::size_t start = out.size();
     out.resize(start + bytes.size());
@@ -83,7 +85,8 @@ Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd) 
     return result;
 }
 
-void EncodeUtf8(std::u16string_view units, std::string &out) {
+void EncodeUtf8(std::u16string_view units, std::string &out)
+{
     // At most three bytes per unit (a pair takes four for two units): write in place, then trim.
     const std::size_t start = out.size();
     out.resize(start + units.size() * 3);

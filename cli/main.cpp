@@ -33,18 +33,21 @@ constexpr std::string_view usage =
 
 // Writes "kanabell-romaji: <message>\n" to standard error. A failure there has nowhere
 // to be reported, so it is ignored.
-void Complain(std::string_view message) {
+void Complain(std::string_view message)
+{
     std::string line;
     line.append(programName).append(": ").append(message).append("\n");
     WriteAll(STDERR_FILENO, line);
 }
 
-int WriteFailed(int error) {
+int WriteFailed(int error)
+{
     Complain(std::string("cannot write standard output: ") + std::strerror(error));
     return EX_IOERR;
 }
 
-int PrintToStdout(std::string_view text) {
+int PrintToStdout(std::string_view text)
+{
     return WriteAll(STDOUT_FILENO, text) ? EX_OK : WriteFailed(errno);
 }
 
@@ -55,7 +58,8 @@ struct TextArgument {
 
 // Converts every text, one line each. All are checked before anything is printed, so a bad
 // argument leaves no partial output.
-int ConvertArguments(const std::vector<TextArgument> &texts) {
+int ConvertArguments(const std::vector<TextArgument> &texts)
+{
     std::string output;
     std::u16string units;
     for (const TextArgument &argument : texts) {
@@ -72,7 +76,8 @@ int ConvertArguments(const std::vector<TextArgument> &texts) {
     return PrintToStdout(output);
 }
 
-int ConvertStandardInput() {
+int ConvertStandardInput()
+{
     const StreamResult result = ConvertStream(STDIN_FILENO, STDOUT_FILENO);
     switch (result.status) {
     case StreamResult::Status::Done:
@@ -92,7 +97,8 @@ int ConvertStandardInput() {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     // Options may appear anywhere before "--"; a lone "-" is text like any other.
     std::vector<TextArgument> texts;
     bool optionsEnded = false;

@@ -2,7 +2,8 @@
 
 #include "RomajiTables.h"
 
-std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd) {
+std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd)
+{
     const RomajiTables &tables = RomajiTables::instance();
     const std::size_t length = input.size();
     std::size_t i = 0;
@@ -38,7 +39,8 @@ std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool at
     return i;
 }
 
-std::u16string HiraToRomaji(std::u16string_view hiragana) {
+std::u16string HiraToRomaji(std::u16string_view hiragana)
+{
     std::u16string romaji;
     romaji.reserve(hiragana.size() * 2);
     AppendRomaji(hiragana, romaji, true);

@@ -56,12 +56,14 @@ static_assert(std::size(KanaMap) == 81);
 
 } // namespace
 
-const RomajiTables &RomajiTables::instance() {
+const RomajiTables &RomajiTables::instance()
+{
     static const RomajiTables tables;
     return tables;
 }
 
-RomajiTables::RomajiTables() {
+RomajiTables::RomajiTables()
+{
     for (const RomajiRow &row : YouonMap) {
         assert(row.kana.size() == 2 && isKana(row.kana[0]) && smallColumn(row.kana[1]) >= 0);
         m_youon[row.kana[0] - firstKana][smallColumn(row.kana[1])] = &row.romaji;

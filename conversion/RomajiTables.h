@@ -15,29 +15,34 @@ public:
     static const RomajiTables &instance();
 
     // Romaji of a single kana, or nullptr when the kana has no row.
-    const std::u16string_view *kana(char16_t unit) const noexcept {
+    const std::u16string_view *kana(char16_t unit) const noexcept
+    {
         return isKana(unit) ? m_kana[unit - firstKana] : nullptr;
     }
 
     // Romaji of the two-kana combination lead + small, or nullptr when there is no such row.
-    const std::u16string_view *youon(char16_t lead, char16_t small) const noexcept {
+    const std::u16string_view *youon(char16_t lead, char16_t small) const noexcept
+    {
         const int column = smallColumn(small);
         return column >= 0 && isKana(lead) ? m_youon[lead - firstKana][column] : nullptr;
     }
 
     // Whether some combination starts with this kana, so that its romaji depends on what follows.
-    bool startsYouon(char16_t unit) const noexcept {
+    bool startsYouon(char16_t unit) const noexcept
+    {
         return isKana(unit) && m_startsYouon[unit - firstKana];
     }
 
-    static constexpr bool isKana(char16_t unit) noexcept {
+    static constexpr bool isKana(char16_t unit) noexcept
+    {
         return unit >= firstKana && unit <= lastKana;
     }
 
 private:
     RomajiTables();
 
-    static constexpr int smallColumn(char16_t small) noexcept {
+    static constexpr int smallColumn(char16_t small) noexcept
+    {
         switch (small) {
         case u'\u3083': // ゃ
             return 0;

@@ -5,7 +5,8 @@
 
 namespace WindowTest {
 
-ProgramResult runProgram(const QString &program, const QStringList &arguments) {
+ProgramResult runProgram(const QString &program, const QStringList &arguments)
+{
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted())
@@ -17,14 +18,16 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments) {
     return {process.exitCode(), process.readAllStandardOutput()};
 }
 
-QByteArray pasteFromClipboard(const QString &target) {
+QByteArray pasteFromClipboard(const QString &target)
+{
     return runProgram(QStringLiteral("xclip"),
                       {QStringLiteral("-o"), QStringLiteral("-selection"),
                        QStringLiteral("clipboard"), QStringLiteral("-t"), target})
         .output;
 }
 
-void typeThroughX(QWidget *window, const QString &text) {
+void typeThroughX(QWidget *window, const QString &text)
+{
     const QString windowId = QString::number(window->window()->winId());
     runProgram(QStringLiteral("xdotool"),
                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});

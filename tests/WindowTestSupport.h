@@ -22,7 +22,8 @@ QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRIN
 void typeThroughX(QWidget *window, const QString &text);
 
 // Finds a child widget by its object name; fails the test when it is missing.
-template <typename T> T *child(QWidget *parent, const char *name) {
+template <typename T> T *child(QWidget *parent, const char *name)
+{
     T *found = parent->findChild<T *>(QString::fromLatin1(name));
     if (!found)
         qFatal("no child widget named %s", name);

@@ -25,7 +25,8 @@ struct Outcome {
 };
 
 // Starts the configured `process`, feeds `input` and waits for it to end.
-Outcome finish(QProcess &process, const QByteArray &input, Feed feed) {
+Outcome finish(QProcess &process, const QByteArray &input, Feed feed)
+{
     QTemporaryFile inputFile;
     if (feed == Feed::File) {
         if (!inputFile.open() || inputFile.write(input) != input.size() || !inputFile.flush())
@@ -44,7 +45,8 @@ Outcome finish(QProcess &process, const QByteArray &input, Feed feed) {
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-Outcome run(const QStringList &arguments, const QByteArray &input = {}, Feed feed = Feed::Pipe) {
+Outcome run(const QStringList &arguments, const QByteArray &input = {}, Feed feed = Feed::Pipe)
+{
     QProcess process;
     process.setProgram(romajiPath);
     process.setArguments(arguments);
@@ -52,7 +54,8 @@ Outcome run(const QStringList &arguments, const QByteArray &input = {}, Feed fee
 }
 
 // QProcess takes arguments as text, so bytes that are not UTF-8 go through the shell.
-Outcome runWithRawArguments(const QList<QByteArray> &arguments) {
+Outcome runWithRawArguments(const QList<QByteArray> &arguments)
+{
     QByteArray script = "exec \"$0\"";
     for (const QByteArray &argument : arguments) {
         script += " \"$(printf '";
@@ -67,7 +70,8 @@ Outcome runWithRawArguments(const QList<QByteArray> &arguments) {
 }
 
 // The romaji of valid UTF-8 text as the converter library gives it for the whole text at once.
-QByteArray romajiOf(const QByteArray &utf8) {
+QByteArray romajiOf(const QByteArray &utf8)
+{
     const QString text = QString::fromUtf8(utf8);
     const std::u16string romaji =
         HiraToRomaji({reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())});
@@ -76,7 +80,8 @@ QByteArray romajiOf(const QByteArray &utf8) {
 }
 
 // Where two large outputs part, for a failure message that QCOMPARE would fill with megabytes.
-QString firstDifference(const QByteArray &actual, const QByteArray &expected) {
+QString firstDifference(const QByteArray &actual, const QByteArray &expected)
+{
     qsizetype at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
         ++at;
@@ -90,7 +95,8 @@ QString firstDifference(const QByteArray &actual, const QByteArray &expected) {
 }
 
 // The offset the program names in "... at byte offset N ...", or -1.
-qint64 reportedOffset(const QByteArray &err) {
+qint64 reportedOffset(const QByteArray &err)
+{
     static const QRegularExpression pattern(QStringLiteral("byte offset (\\d+)"));
     const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(err));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
@@ -120,7 +126,8 @@ private slots:
     void ioErrors();
 };
 
-void TestCli::arguments_data() {
+void TestCli::arguments_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
 
@@ -134,7 +141,8 @@ void TestCli::arguments_data() {
         << QStringList{u"カナ漢字😀 ーしゃ"_qs} << QByteArray("カナ漢字😀 ーsha\n");
 }
 
-void TestCli::arguments() {
+void TestCli::arguments()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
 
@@ -144,7 +152,8 @@ void TestCli::arguments() {
     QCOMPARE(outcome.out, expected);
 }
 
-void TestCli::standardInput_data() {
+void TestCli::standardInput_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
 
@@ -162,7 +171,8 @@ void TestCli::standardInput_data() {
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void TestCli::standardInput() {
+void TestCli::standardInput()
+{
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
@@ -172,13 +182,15 @@ void TestCli::standardInput() {
     QCOMPARE(outcome.out, expected);
 }
 
-void TestCli::largeStream_data() {
+void TestCli::largeStream_data()
+{
     QTest::addColumn<Feed>("feed");
     QTest::newRow("pipe") << Feed::Pipe;
     QTest::newRow("file") << Feed::File;
 }
 
-void TestCli::largeStream() {
+void TestCli::largeStream()
+{
     QFETCH(Feed, feed);
 
     // An odd block length moves the block against every power-of-two buffer boundary by a
@@ -196,7 +208,8 @@ void TestCli::largeStream() {
     QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
 }
 
-void TestCli::invalidInput_data() {
+void TestCli::invalidInput_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<qint64>("offset");
 
@@ -233,7 +246,8 @@ void TestCli::invalidInput_data() {
                                                        << qint64(ascii.size());
 }
 
-void TestCli::invalidInput() {
+void TestCli::invalidInput()
+{
     QFETCH(QByteArray, input);
     QFETCH(qint64, offset);
 
@@ -246,7 +260,8 @@ void TestCli::invalidInput() {
     QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
 }
 
-void TestCli::invalidArgument_data() {
+void TestCli::invalidArgument_data()
+{
     QTest::addColumn<QList<QByteArray>>("arguments");
     QTest::addColumn<int>("argument");
     QTest::addColumn<qint64>("offset");
@@ -256,7 +271,8 @@ void TestCli::invalidArgument_data() {
     QTest::newRow("truncated after --") << QList<QByteArray>{"--", "-\xE3\x81"} << 2 << qint64(1);
 }
 
-void TestCli::invalidArgument() {
+void TestCli::invalidArgument()
+{
     QFETCH(QList<QByteArray>, arguments);
     QFETCH(int, argument);
     QFETCH(qint64, offset);
@@ -269,7 +285,8 @@ void TestCli::invalidArgument() {
     QCOMPARE(outcome.out, QByteArray()); // all arguments are checked before any is printed
 }
 
-void TestCli::options_data() {
+void TestCli::options_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("outContains");
@@ -288,7 +305,8 @@ void TestCli::options_data() {
         << QStringList{u"か"_qs, u"--frob"_qs} << 64 << QByteArray() << QByteArray("'--frob'");
 }
 
-void TestCli::options() {
+void TestCli::options()
+{
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, outContains);
@@ -308,7 +326,8 @@ void TestCli::options() {
     }
 }
 
-void TestCli::ioErrors_data() {
+void TestCli::ioErrors_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("stdinPath"); // empty: "あ\n" through a pipe
     QTest::addColumn<QString>("stdoutPath");
@@ -326,7 +345,8 @@ void TestCli::ioErrors_data() {
         << QByteArray("cannot read standard input");
 }
 
-void TestCli::ioErrors() {
+void TestCli::ioErrors()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, stdinPath);
     QFETCH(QString, stdoutPath);

@@ -6,7 +6,8 @@
 
 namespace {
 
-QString romajiOf(const QString &text) {
+QString romajiOf(const QString &text)
+{
     const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()),
                                    static_cast<std::size_t>(text.size()));
     return QString::fromStdU16String(HiraToRomaji(view));
@@ -29,7 +30,8 @@ private Q_SLOTS:
 };
 
 // Each row of both tables, written out independently of the converter's own tables.
-void TestConversion::everyRow_data() {
+void TestConversion::everyRow_data()
+{
     QTest::addColumn<QString>("kana");
     QTest::addColumn<QString>("romaji");
 
@@ -69,13 +71,15 @@ void TestConversion::everyRow_data() {
         QTest::newRow(unlisted) << QString::fromUtf8(unlisted) << QString::fromUtf8(unlisted);
 }
 
-void TestConversion::everyRow() {
+void TestConversion::everyRow()
+{
     QFETCH(QString, kana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(kana), romaji);
 }
 
-void TestConversion::phrases_data() {
+void TestConversion::phrases_data()
+{
     QTest::addColumn<QString>("hiragana");
     QTest::addColumn<QString>("romaji");
 
@@ -126,13 +130,15 @@ void TestConversion::phrases_data() {
             << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
 }
 
-void TestConversion::phrases() {
+void TestConversion::phrases()
+{
     QFETCH(QString, hiragana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(hiragana), romaji);
 }
 
-void TestConversion::surrogatePairsPassThroughInOrder() {
+void TestConversion::surrogatePairsPassThroughInOrder()
+{
     // An emoji, then a lone high and a lone low surrogate: each unit is copied as it stands.
     QString text = QStringLiteral("か") + QString::fromUtf8("😀") + QStringLiteral("っ");
     text += QChar(0xD83D);
@@ -143,14 +149,16 @@ void TestConversion::surrogatePairsPassThroughInOrder() {
     QCOMPARE(romajiOf(text), expected);
 }
 
-void TestConversion::repeatedCallsAgree() {
+void TestConversion::repeatedCallsAgree()
+{
     const QString phrase = QStringLiteral("きょうはいいてんきですね");
     const QString first = romajiOf(phrase);
     QCOMPARE(first, QStringLiteral("kyouhaiitenkidesune"));
     QCOMPARE(romajiOf(phrase), first);
 }
 
-void TestConversion::streamingSplitsGiveTheSameText_data() {
+void TestConversion::streamingSplitsGiveTheSameText_data()
+{
     QTest::addColumn<QString>("text");
     QTest::newRow("sokuon and youon") << QStringLiteral("がっこうでまっちゃをのみっきゃ");
     QTest::newRow("trailing sokuon") << QStringLiteral("あっ");
@@ -159,7 +167,8 @@ void TestConversion::streamingSplitsGiveTheSameText_data() {
 }
 
 // The streamed form must give the same text wherever the input is cut into pieces.
-void TestConversion::streamingSplitsGiveTheSameText() {
+void TestConversion::streamingSplitsGiveTheSameText()
+{
     QFETCH(QString, text);
     const QString whole = romajiOf(text);
     const std::u16string input = text.toStdU16String();

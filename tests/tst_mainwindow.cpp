@@ -26,7 +26,8 @@ public:
     std::optional<QString> setText(const QString &) override { return QStringLiteral("(busy)"); }
 };
 
-QByteArray utf8(const char *text) {
+QByteArray utf8(const char *text)
+{
     return QByteArray(text);
 }
 
@@ -69,12 +70,14 @@ private:
     QPushButton *makeRomajiBtn = nullptr;
 };
 
-void TestMainWindow::initTestCase() {
+void TestMainWindow::initTestCase()
+{
     QVERIFY2(QGuiApplication::platformName() == u"xcb", "the window tests need an X server");
     installFontSubstitutions();
 }
 
-void TestMainWindow::init() {
+void TestMainWindow::init()
+{
     form = std::make_unique<TMainForm>(Platform::system());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -85,16 +88,19 @@ void TestMainWindow::init() {
     makeRomajiBtn = child<QPushButton>(form.get(), "MakeRomajiBtn");
 }
 
-void TestMainWindow::cleanup() {
+void TestMainWindow::cleanup()
+{
     form.reset();
 }
 
-void TestMainWindow::generateFrom(const QString &hiragana) {
+void TestMainWindow::generateFrom(const QString &hiragana)
+{
     hiraEdit->setText(hiragana);
     QTest::mouseClick(makeRomajiBtn, Qt::LeftButton);
 }
 
-void TestMainWindow::startState() {
+void TestMainWindow::startState()
+{
     QCOMPARE(form->objectName(), u"MainForm");
     QCOMPARE(form->windowTitle(), u"Kanabell");
     QTRY_COMPARE(QApplication::focusWidget(), hiraEdit);
@@ -122,7 +128,8 @@ void TestMainWindow::startState() {
     QCOMPARE(helpItems[1]->text(), u"バージョン情報（&A）...");
 }
 
-void TestMainWindow::layout_data() {
+void TestMainWindow::layout_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QRect>("geometry");
@@ -146,7 +153,8 @@ void TestMainWindow::layout_data() {
     row("ClearBtn", "centralwidget", {526, 449, 75, 27}, "クリア");
 }
 
-void TestMainWindow::layout() {
+void TestMainWindow::layout()
+{
     QFETCH(QString, name);
     QFETCH(QString, parentName);
     QFETCH(QRect, geometry);
@@ -171,7 +179,8 @@ void TestMainWindow::layout() {
     QCOMPARE(shown, text);
 }
 
-void TestMainWindow::fontsAndColours_data() {
+void TestMainWindow::fontsAndColours_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<QString>("installedFamily");
@@ -196,7 +205,8 @@ void TestMainWindow::fontsAndColours_data() {
 }
 
 // The design's Windows fonts must end up in an installed Japanese face, not a Latin fallback.
-void TestMainWindow::fontsAndColours() {
+void TestMainWindow::fontsAndColours()
+{
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
     QFETCH(QString, installedFamily);
@@ -213,7 +223,8 @@ void TestMainWindow::fontsAndColours() {
     }
 }
 
-void TestMainWindow::windowIsFixedAndCentred() {
+void TestMainWindow::windowIsFixedAndCentred()
+{
     QCOMPARE(form->centralWidget()->size(), QSize(631, 484));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->size().width(), 631);
@@ -228,7 +239,8 @@ void TestMainWindow::windowIsFixedAndCentred() {
     QVERIFY((form->geometry().center() - screenCentre).manhattanLength() <= 2);
 }
 
-void TestMainWindow::tabCyclesThroughTheStops() {
+void TestMainWindow::tabCyclesThroughTheStops()
+{
     // From HiraEdit, one full turn and back; the read-only fields are never reached.
     const QStringList expected{
         QStringLiteral("MakeRomajiBtn"), QStringLiteral("ResultMemo"), QStringLiteral("SaveBtn"),
@@ -245,7 +257,8 @@ void TestMainWindow::tabCyclesThroughTheStops() {
     QCOMPARE(resultMemo->toPlainText(), QString()); // Tab moved on, it inserted nothing
 }
 
-void TestMainWindow::enterInHiraganaFieldDoesNotGenerate() {
+void TestMainWindow::enterInHiraganaFieldDoesNotGenerate()
+{
     hiraEdit->setText(QStringLiteral("がっこう"));
     QTest::keyClick(hiraEdit, Qt::Key_Return);
     QTest::keyClick(hiraEdit, Qt::Key_Enter);
@@ -253,7 +266,8 @@ void TestMainWindow::enterInHiraganaFieldDoesNotGenerate() {
     QCOMPARE(resultMemo->toPlainText(), QString());
 }
 
-void TestMainWindow::typedHiraganaBecomesPassword() {
+void TestMainWindow::typedHiraganaBecomesPassword()
+{
     QTRY_COMPARE(QApplication::focusWidget(), hiraEdit);
     typeThroughX(form.get(), QStringLiteral("がっこう"));
     QTRY_COMPARE(hiraEdit->text(), u"がっこう");
@@ -266,7 +280,8 @@ void TestMainWindow::typedHiraganaBecomesPassword() {
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
 }
 
-void TestMainWindow::generate_data() {
+void TestMainWindow::generate_data()
+{
     QTest::addColumn<QString>("hiragana");
     QTest::addColumn<QString>("romaji");
     QTest::addColumn<QString>("count");
@@ -279,7 +294,8 @@ void TestMainWindow::generate_data() {
     QTest::newRow("count in UTF-16 units") << u"あ😀"_qs << u"a😀"_qs << u"3"_qs;
 }
 
-void TestMainWindow::generate() {
+void TestMainWindow::generate()
+{
     QFETCH(QString, hiragana);
     QFETCH(QString, romaji);
     QFETCH(QString, count);
@@ -293,7 +309,8 @@ void TestMainWindow::generate() {
     QCOMPARE(form->resultText(), entry + u"\r\n");
 }
 
-void TestMainWindow::emptyFieldOnlyClearsRomaji() {
+void TestMainWindow::emptyFieldOnlyClearsRomaji()
+{
     generateFrom(QStringLiteral("かな"));
     QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
 
@@ -305,7 +322,8 @@ void TestMainWindow::emptyFieldOnlyClearsRomaji() {
     QCOMPARE(pasteFromClipboard(), utf8("earlier"));
 }
 
-void TestMainWindow::entriesAccumulate() {
+void TestMainWindow::entriesAccumulate()
+{
     generateFrom(QStringLiteral("がっこう"));
     generateFrom(QStringLiteral("きんえん"));
 
@@ -313,7 +331,8 @@ void TestMainWindow::entriesAccumulate() {
     QCOMPARE(pasteFromClipboard(), utf8("きんえん\r\nkinen\r\n"));
 }
 
-void TestMainWindow::userTextOnLastLineIsEndedFirst() {
+void TestMainWindow::userTextOnLastLineIsEndedFirst()
+{
     generateFrom(QStringLiteral("がっこう"));
     resultMemo->setFocus();
     QTest::keyClick(resultMemo, Qt::Key_End, Qt::ControlModifier);
@@ -324,7 +343,8 @@ void TestMainWindow::userTextOnLastLineIsEndedFirst() {
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\nmemo\r\nきって\r\nkitte\r\n");
 }
 
-void TestMainWindow::busyClipboardIsReportedAndNothingIsAdded() {
+void TestMainWindow::busyClipboardIsReportedAndNothingIsAdded()
+{
     Platform platform = Platform::system();
     platform.clipboard = std::make_unique<BusyClipboard>();
     form = std::make_unique<TMainForm>(std::move(platform));
@@ -348,7 +368,8 @@ void TestMainWindow::busyClipboardIsReportedAndNothingIsAdded() {
     QCOMPARE(form->resultText(), QString());
 }
 
-void TestMainWindow::longPhrasesAreAccepted() {
+void TestMainWindow::longPhrasesAreAccepted()
+{
     // Past the 32,767 characters a line edit takes by default, and typing still goes in.
     hiraEdit->insert(QStringLiteral("か").repeated(40000));
     QTest::keyClick(hiraEdit, Qt::Key_A);
@@ -358,7 +379,8 @@ void TestMainWindow::longPhrasesAreAccepted() {
 }
 
 // The real program, closed from its menu with the keyboard: no question, status 0.
-void TestMainWindow::exitMenuEndsTheProgram() {
+void TestMainWindow::exitMenuEndsTheProgram()
+{
     form.reset();
     QProcess program;
     program.start(QStringLiteral(KANABELL_BINARY), QStringList());

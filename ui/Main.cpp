@@ -16,7 +16,8 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-std::u16string_view toU16View(const QString &text) {
+std::u16string_view toU16View(const QString &text)
+{
     return {reinterpret_cast<const char16_t *>(text.utf16()),
             static_cast<std::size_t>(text.size())};
 }
@@ -26,7 +27,8 @@ std::u16string_view toU16View(const QString &text) {
 TMainForm::TMainForm(Platform platform, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_platform(std::move(platform)) {
+    , m_platform(std::move(platform))
+{
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -47,13 +49,15 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
 
 TMainForm::~TMainForm() = default;
 
-QString TMainForm::resultText() const {
+QString TMainForm::resultText() const
+{
     QString text = ui->ResultMemo->toPlainText();
     text.replace(u'\n', crlf);
     return text;
 }
 
-void TMainForm::MakeRomajiBtnClick() {
+void TMainForm::MakeRomajiBtnClick()
+{
     const QString hiragana = ui->HiraEdit->text();
     if (hiragana.isEmpty()) {
         ui->RomajiEdit->clear();
@@ -73,7 +77,8 @@ void TMainForm::MakeRomajiBtnClick() {
     appendToResultMemo(entry);
 }
 
-void TMainForm::appendToResultMemo(const QString &entry) {
+void TMainForm::appendToResultMemo(const QString &entry)
+{
     QPlainTextEdit *memo = ui->ResultMemo;
     // Only the last line is looked at, so adding stays cheap however long the list grows.
     const bool lastLineEmpty = memo->document()->lastBlock().text().isEmpty();
@@ -91,23 +96,27 @@ void TMainForm::appendToResultMemo(const QString &entry) {
     memo->setTextCursor(cursor);
 }
 
-void TMainForm::ExitMenuClick() {
+void TMainForm::ExitMenuClick()
+{
     close();
 }
 
-void TMainForm::FormShow() {
+void TMainForm::FormShow()
+{
     // Without a window manager nobody else hands the keyboard to a new window.
     activateWindow();
     ui->HiraEdit->setFocus();
 }
 
-void TMainForm::centreOnScreen() {
+void TMainForm::centreOnScreen()
+{
     adjustSize();
     const QRect available = screen()->availableGeometry();
     move(available.center() - rect().center());
 }
 
-void TMainForm::showEvent(QShowEvent *event) {
+void TMainForm::showEvent(QShowEvent *event)
+{
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
@@ -116,7 +125,8 @@ void TMainForm::showEvent(QShowEvent *event) {
     }
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == ui->HiraEdit && event->type() == QEvent::FocusIn)
         m_platform.inputMethod->switchToHiragana(ui->HiraEdit);
     return QMainWindow::eventFilter(watched, event);

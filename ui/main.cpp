@@ -6,7 +6,8 @@
 
 #include <exception>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
     try {

@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 
-void showErrorReport(QWidget *parent, const QString &message) {
+void showErrorReport(QWidget *parent, const QString &message)
+{
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kanabell"), message, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("ErrorReport"));

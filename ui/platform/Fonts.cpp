@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
-void installFontSubstitutions() {
+void installFontSubstitutions()
+{
     struct Substitution {
         const char16_t *designName;
         QStringList installed;

@@ -9,10 +9,12 @@ public:
 
 } // namespace
 
-std::unique_ptr<InputMethod> createNullInputMethod() {
+std::unique_ptr<InputMethod> createNullInputMethod()
+{
     return std::make_unique<NullInputMethod>();
 }
 
-std::unique_ptr<InputMethod> createSystemInputMethod() {
+std::unique_ptr<InputMethod> createSystemInputMethod()
+{
     return createNullInputMethod();
 }

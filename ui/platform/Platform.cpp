@@ -1,5 +1,6 @@
 #include "Platform.h"
 
-Platform Platform::system() {
+Platform Platform::system()
+{
     return Platform{createSystemClipboard(), createSystemInputMethod()};
 }

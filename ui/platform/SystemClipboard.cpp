@@ -8,7 +8,8 @@ namespace {
 
 class SystemClipboard final : public Clipboard {
 public:
-    std::optional<QString> setText(const QString &text) override {
+    std::optional<QString> setText(const QString &text) override
+    {
         QClipboard *clipboard = QGuiApplication::clipboard();
         auto data = std::make_unique<QMimeData>();
         data->setText(text);
@@ -23,6 +24,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<Clipboard> createSystemClipboard() {
+std::unique_ptr<Clipboard> createSystemClipboard()
+{
     return std::make_unique<SystemClipboard>();
 }
