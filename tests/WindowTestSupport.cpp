@@ -1,7 +1,10 @@
 #include "WindowTestSupport.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 namespace WindowTest {
 
@@ -24,6 +27,28 @@ QByteArray pasteFromClipboard(const QString &target)
                       {QStringLiteral("-o"), QStringLiteral("-selection"),
                        QStringLiteral("clipboard"), QStringLiteral("-t"), target})
         .output;
+}
+
+std::unique_ptr<TMainForm> openMainForm(Platform platform)
+{
+    auto form = std::make_unique<TMainForm>(std::move(platform));
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("the main window was not shown");
+    return form;
+}
+
+MessageBoxCatcher::MessageBoxCatcher()
+{
+    // The first turn of the event loop after arming is the message box's own loop.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen = true;
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
 }
 
 void typeThroughX(QWidget *window, const QString &text)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Main.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 // Helpers for tests that drive the real window on a real X server.
 namespace WindowTest {
@@ -20,6 +24,25 @@ QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRIN
 
 // Types text into the focused window through the X server, as the keyboard would.
 void typeThroughX(QWidget *window, const QString &text);
+
+// A main window shown on screen, with the keyboard.
+std::unique_ptr<TMainForm> openMainForm(Platform platform = Platform::system());
+
+// A clipboard that another program holds open.
+class BusyClipboard final : public Clipboard {
+public:
+    std::optional<QString> setText(const QString &) override { return QStringLiteral("(busy)"); }
+};
+
+// Watches for the next modal message box: once the code under test opens one, keeps its
+// caption and text and closes it. Arm it right before the action that may open the box.
+class MessageBoxCatcher : public QObject {
+public:
+    MessageBoxCatcher();
+    bool seen = false;
+    QString caption;
+    QString text;
+};
 
 // Finds a child widget by its object name; fails the test when it is missing.
 template <typename T> T *child(QWidget *parent, const char *name)

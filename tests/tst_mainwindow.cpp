@@ -20,12 +20,6 @@ using namespace WindowTest;
 
 namespace {
 
-// A clipboard that another program holds open.
-class BusyClipboard final : public Clipboard {
-public:
-    std::optional<QString> setText(const QString &) override { return QStringLiteral("(busy)"); }
-};
-
 QByteArray utf8(const char *text)
 {
     return QByteArray(text);
@@ -78,9 +72,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    form = std::make_unique<TMainForm>(Platform::system());
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = openMainForm();
     hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
     romajiEdit = child<QLineEdit>(form.get(), "RomajiEdit");
     ketaEdit = child<QLineEdit>(form.get(), "KetaEdit");
@@ -347,22 +339,15 @@ void TestMainWindow::busyClipboardIsReportedAndNothingIsAdded()
 {
     Platform platform = Platform::system();
     platform.clipboard = std::make_unique<BusyClipboard>();
-    form = std::make_unique<TMainForm>(std::move(platform));
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = openMainForm(std::move(platform));
 
-    QString reported;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box) {
-            reported = box->windowTitle() + u'|' + box->text();
-            box->accept();
-        }
-    });
     child<QLineEdit>(form.get(), "HiraEdit")->setText(QStringLiteral("がっこう"));
+    const MessageBoxCatcher report;
     QTest::mouseClick(child<QPushButton>(form.get(), "MakeRomajiBtn"), Qt::LeftButton);
 
-    QCOMPARE(reported, u"Kanabell|クリップボード (busy) を開けません");
+    QVERIFY(report.seen);
+    QCOMPARE(report.caption, u"Kanabell");
+    QCOMPARE(report.text, u"クリップボード (busy) を開けません");
     QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), u"gakkou");
     QCOMPARE(child<QLineEdit>(form.get(), "KetaEdit")->text(), u"6");
     QCOMPARE(form->resultText(), QString());

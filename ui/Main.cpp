@@ -6,8 +6,6 @@
 
 #include <QLayout>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include <limits>
 #include <string_view>
@@ -44,6 +42,8 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     ui->HiraEdit->installEventFilter(this);
 
     connect(ui->MakeRomajiBtn, &QPushButton::clicked, this, &TMainForm::MakeRomajiBtnClick);
+    connect(ui->RomajiEdit, &ClickableLineEdit::clicked, this, &TMainForm::RomajiEditClick);
+    connect(ui->ResultMemo, &ConfirmationBox::mousePressed, this, &TMainForm::ResultMemoMouseDown);
     connect(ui->ExitMenu, &QAction::triggered, this, &TMainForm::ExitMenuClick);
 }
 
@@ -51,9 +51,7 @@ TMainForm::~TMainForm() = default;
 
 QString TMainForm::resultText() const
 {
-    QString text = ui->ResultMemo->toPlainText();
-    text.replace(u'\n', crlf);
-    return text;
+    return ui->ResultMemo->crlfText();
 }
 
 void TMainForm::MakeRomajiBtnClick()
@@ -70,30 +68,31 @@ void TMainForm::MakeRomajiBtnClick()
     ui->KetaEdit->setText(QString::number(shownRomaji.size()));
 
     const QString entry = ui->HiraEdit->text() + crlf + shownRomaji + crlf;
-    if (const auto failure = m_platform.clipboard->setText(entry)) {
-        showErrorReport(this, QStringLiteral("クリップボード %1 を開けません").arg(*failure));
-        return;
-    }
-    appendToResultMemo(entry);
+    if (putOnClipboard(entry))
+        ui->ResultMemo->appendLines(entry);
 }
 
-void TMainForm::appendToResultMemo(const QString &entry)
+void TMainForm::RomajiEditClick()
 {
-    QPlainTextEdit *memo = ui->ResultMemo;
-    // Only the last line is looked at, so adding stays cheap however long the list grows.
-    const bool lastLineEmpty = memo->document()->lastBlock().text().isEmpty();
+    ui->RomajiEdit->setReadOnly(false);
+    if (!putOnClipboard(ui->RomajiEdit->text()))
+        return; // stays editable until a later click gets through
+    ui->RomajiEdit->setReadOnly(true);
+}
 
-    QString paragraphs = entry;
-    paragraphs.replace(crlf, QStringLiteral("\n"));
-    if (lastLineEmpty)
-        paragraphs += u'\n';
-    else
-        paragraphs.prepend(u'\n');
+void TMainForm::ResultMemoMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+{
+    // The box has already moved the caret for this press.
+    putOnClipboard(ui->ResultMemo->caretLine());
+}
 
-    QTextCursor cursor(memo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(paragraphs);
-    memo->setTextCursor(cursor);
+bool TMainForm::putOnClipboard(const QString &text)
+{
+    if (const auto failure = m_platform.clipboard->setText(text)) {
+        showErrorReport(this, QStringLiteral("クリップボード %1 を開けません").arg(*failure));
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::ExitMenuClick()

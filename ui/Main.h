@@ -23,16 +23,17 @@ public:
     QString resultText() const;
 
 private:
+    // Handlers, one per event.
     void MakeRomajiBtnClick();
     void ExitMenuClick();
+    void ResultMemoMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+    void RomajiEditClick();
     void FormShow();
 
-    // Adds an entry (lines ended by CR LF) to the confirmation box the way a line is added
-    // to a list box's lines: an empty last line takes the entry plus one more line break;
-    // text the user left on the last line is ended with a line break first.
-    void appendToResultMemo(const QString &entry);
-
+    // Replaces the clipboard's content; a failure is reported to the user and gives false.
+    bool putOnClipboard(const QString &text);
     void centreOnScreen();
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

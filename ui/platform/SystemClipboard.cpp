@@ -1,4 +1,5 @@
 #include "Clipboard.h"
+#include "SecretHint.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@ public:
         QClipboard *clipboard = QGuiApplication::clipboard();
         auto data = std::make_unique<QMimeData>();
         data->setText(text);
+        // Everything Kanabell copies is or holds a password.
+        markAsSecret(*data);
         clipboard->setMimeData(data.release()); // the clipboard takes ownership
         // Taking the clipboard can fail while another program holds it; the text is then
         // not there to paste, and the user must be told.

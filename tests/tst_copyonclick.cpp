@@ -1,0 +1,220 @@
+#include "Main.h"
+#include "platform/Fonts.h"
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+using namespace WindowTest;
+
+namespace {
+
+const QByteArray earlier = QByteArrayLiteral("earlier clipboard");
+
+} // namespace
+
+// A click takes a password from the window without selecting text first.
+class TestCopyOnClick : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void romajiClickCopiesTheWholePassword();
+    void romajiClickOnEmptyFieldCopiesEmptyText();
+    void romajiDragOutOfTheFieldIsNoClick();
+    void romajiClickWithBusyClipboardLeavesFieldEditable();
+    void copiedTextIsMarkedSecretAndPastes();
+    void memoPressCopiesTheCaretLine_data();
+    void memoPressCopiesTheCaretLine();
+
+private:
+    void generate(const QString &hiragana);
+    QPoint pointOnLine(int line) const;
+
+    std::unique_ptr<TMainForm> form;
+    QLineEdit *hiraEdit = nullptr;
+    QLineEdit *romajiEdit = nullptr;
+    QPlainTextEdit *resultMemo = nullptr;
+};
+
+void TestCopyOnClick::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "the window tests need an X server");
+    installFontSubstitutions();
+}
+
+void TestCopyOnClick::init()
+{
+    form = openMainForm();
+    hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+    romajiEdit = child<QLineEdit>(form.get(), "RomajiEdit");
+    resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(earlier));
+}
+
+void TestCopyOnClick::cleanup()
+{
+    form.reset();
+}
+
+void TestCopyOnClick::generate(const QString &hiragana)
+{
+    hiraEdit->setText(hiragana);
+    QTest::mouseClick(child<QPushButton>(form.get(), "MakeRomajiBtn"), Qt::LeftButton);
+}
+
+// A point inside the given line of the confirmation box, in its viewport's coordinates.
+QPoint TestCopyOnClick::pointOnLine(int line) const
+{
+    const QTextBlock block = resultMemo->document()->findBlockByNumber(line);
+    return resultMemo->cursorRect(QTextCursor(block)).center() + QPoint(4, 0);
+}
+
+void TestCopyOnClick::romajiClickCopiesTheWholePassword()
+{
+    generate(QStringLiteral("きんえん"));
+    QCOMPARE(romajiEdit->text(), u"kinen");
+    romajiEdit->setSelection(0, 2);
+
+    QTest::mouseClick(romajiEdit, Qt::LeftButton, {}, QPoint(10, 10));
+
+    QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("kinen"));
+    // From now on the field only shows the password.
+    QVERIFY(romajiEdit->isReadOnly());
+    romajiEdit->setFocus();
+    QTest::keyClick(romajiEdit, Qt::Key_X);
+    QTest::keyClick(romajiEdit, Qt::Key_Backspace);
+    QTest::keyClick(romajiEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(romajiEdit->text(), u"kinen");
+}
+
+void TestCopyOnClick::romajiClickOnEmptyFieldCopiesEmptyText()
+{
+    QTest::mouseClick(romajiEdit, Qt::LeftButton);
+    QCOMPARE(pasteFromClipboard(), QByteArray());
+    QVERIFY(romajiEdit->isReadOnly());
+}
+
+void TestCopyOnClick::romajiDragOutOfTheFieldIsNoClick()
+{
+    generate(QStringLiteral("かな"));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(earlier));
+
+    QTest::mousePress(romajiEdit, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(romajiEdit, Qt::LeftButton, {}, QPoint(10, romajiEdit->height() + 40));
+
+    QCOMPARE(pasteFromClipboard(), earlier);
+    QVERIFY(!romajiEdit->isReadOnly());
+}
+
+void TestCopyOnClick::romajiClickWithBusyClipboardLeavesFieldEditable()
+{
+    Platform platform = Platform::system();
+    platform.clipboard = std::make_unique<BusyClipboard>();
+    form = openMainForm(std::move(platform));
+    auto *field = child<QLineEdit>(form.get(), "RomajiEdit");
+
+    const MessageBoxCatcher report;
+    QTest::mouseClick(field, Qt::LeftButton);
+
+    QVERIFY(report.seen);
+    QCOMPARE(report.text, u"クリップボード (busy) を開けません");
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(pasteFromClipboard(), earlier);
+}
+
+// Clipboard managers are told to keep the password out of their history; pasting elsewhere
+// works as for any text.
+void TestCopyOnClick::copiedTextIsMarkedSecretAndPastes()
+{
+    generate(QStringLiteral("ひみつ"));
+
+    const QByteArray targets = pasteFromClipboard(QStringLiteral("TARGETS"));
+    QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
+    QVERIFY2(targets.contains("UTF8_STRING"), targets.constData());
+    QCOMPARE(pasteFromClipboard(QStringLiteral("x-kde-passwordManagerHint")),
+             QByteArrayLiteral("secret"));
+    QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("ひみつ\r\nhimitsu\r\n"));
+    QCOMPARE(pasteFromClipboard(QStringLiteral("text/plain")),
+             QByteArrayLiteral("ひみつ\r\nhimitsu\r\n"));
+
+    QTest::mouseClick(romajiEdit, Qt::LeftButton);
+    QCOMPARE(pasteFromClipboard(QStringLiteral("x-kde-passwordManagerHint")),
+             QByteArrayLiteral("secret"));
+
+    QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton, {}, pointOnLine(0));
+    QCOMPARE(pasteFromClipboard(QStringLiteral("x-kde-passwordManagerHint")),
+             QByteArrayLiteral("secret"));
+    QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("ひみつ"));
+}
+
+void TestCopyOnClick::memoPressCopiesTheCaretLine_data()
+{
+    QTest::addColumn<QStringList>("phrases");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("pressedLine"); // -1: below the text
+    QTest::addColumn<QString>("copied");
+
+    // Lines: がっこう, gakkou, "", きんえん, kinen, "", and the empty line after the last break.
+    const QStringList two{QStringLiteral("がっこう"), QStringLiteral("きんえん")};
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("left, hiragana line") << two << Qt::LeftButton << none << 3 << u"きんえん"_qs;
+    QTest::newRow("left, romaji line") << two << Qt::LeftButton << none << 1 << u"gakkou"_qs;
+    QTest::newRow("left, separator line") << two << Qt::LeftButton << none << 2 << QString();
+    QTest::newRow("left, below the text")
+        << QStringList{QStringLiteral("がっこう")} << Qt::LeftButton << none << -1 << QString();
+    QTest::newRow("ctrl+left") << two << Qt::LeftButton
+                               << Qt::KeyboardModifiers(Qt::ControlModifier) << 4 << u"kinen"_qs;
+    QTest::newRow("alt+left") << two << Qt::LeftButton << Qt::KeyboardModifiers(Qt::AltModifier)
+                              << 0 << u"がっこう"_qs;
+    // The caret starts on line 1: a shift-press extends the selection from there, and the
+    // selection's start is what counts.
+    QTest::newRow("shift+left extends from the caret")
+        << two << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4 << u"gakkou"_qs;
+    // Other buttons leave the caret where it was.
+    QTest::newRow("right") << two << Qt::RightButton << none << 4 << u"gakkou"_qs;
+    QTest::newRow("middle") << two << Qt::MiddleButton << none << 3 << u"gakkou"_qs;
+    QTest::newRow("ctrl+shift+right")
+        << two << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+        << 0 << u"gakkou"_qs;
+}
+
+void TestCopyOnClick::memoPressCopiesTheCaretLine()
+{
+    QFETCH(QStringList, phrases);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, pressedLine);
+    QFETCH(QString, copied);
+
+    for (const QString &phrase : phrases)
+        generate(phrase);
+    resultMemo->setTextCursor(QTextCursor(resultMemo->document()->findBlockByNumber(1)));
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(earlier));
+
+    const QPoint point = pressedLine >= 0 ? pointOnLine(pressedLine)
+                                          : QPoint(40, resultMemo->viewport()->height() - 8);
+    // The right button opens the box's context menu; close it as a person would.
+    QTimer::singleShot(0, this, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mousePress(resultMemo->viewport(), button, modifiers, point);
+
+    QCOMPARE(QString::fromUtf8(pasteFromClipboard()), copied);
+    QTest::mouseRelease(resultMemo->viewport(), button, modifiers, point);
+}
+
+QTEST_MAIN(TestCopyOnClick)
+#include "tst_copyonclick.moc"

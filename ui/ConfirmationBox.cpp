@@ -1,0 +1,46 @@
+#include "ConfirmationBox.h"
+
+#include <QMouseEvent>
+#include <QTextBlock>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+} // namespace
+
+QString ConfirmationBox::crlfText() const
+{
+    QString text = toPlainText();
+    text.replace(u'\n', crlf);
+    return text;
+}
+
+void ConfirmationBox::appendLines(const QString &crlfLines)
+{
+    // Only the last line is looked at, so adding stays cheap however long the list grows.
+    const bool lastLineEmpty = document()->lastBlock().text().isEmpty();
+
+    QString paragraphs = crlfLines;
+    paragraphs.replace(crlf, QStringLiteral("\n"));
+    if (lastLineEmpty)
+        paragraphs += u'\n';
+    else
+        paragraphs.prepend(u'\n');
+
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(paragraphs);
+    setTextCursor(cursor);
+}
+
+QString ConfirmationBox::caretLine() const
+{
+    return document()->findBlock(textCursor().selectionStart()).text();
+}
+
+void ConfirmationBox::mousePressEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mousePressEvent(event);
+    Q_EMIT mousePressed(event->button(), event->modifiers(), event->position().toPoint());
+}
