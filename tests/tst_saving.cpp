@@ -1,0 +1,425 @@
+#include "platform/DateTimeText.h"
+#include "platform/PrivateFile.h"
+#include "platform/SaveEnvironment.h"
+#include "platform/TextEncoding.h"
+#include "SaveFileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unicode/locid.h>
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+const char *const localeVariables[] = {"LC_ALL", "LC_TIME", "LC_CTYPE", "LANG"};
+
+// Sets the locale variables for one case, all others unset, and puts back what was there.
+class LocaleVariables {
+public:
+    explicit LocaleVariables(const QStringList &assignments)
+    {
+        for (const char *name : localeVariables) {
+            if (qEnvironmentVariableIsSet(name))
+                m_saved.emplace(name, qgetenv(name));
+            qunsetenv(name);
+        }
+        for (const QString &assignment : assignments) {
+            const qsizetype equals = assignment.indexOf(u'=');
+            qputenv(assignment.left(equals).toLatin1().constData(),
+                    assignment.mid(equals + 1).toLatin1());
+        }
+    }
+    LocaleVariables(const LocaleVariables &) = delete;
+    LocaleVariables &operator=(const LocaleVariables &) = delete;
+    ~LocaleVariables()
+    {
+        for (const char *name : localeVariables) {
+            const auto saved = m_saved.find(name);
+            if (saved != m_saved.end())
+                qputenv(name, saved->second);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    std::map<const char *, QByteArray> m_saved;
+};
+
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Names, modes and contents of everything in a directory, to show that a failure left it as it was.
+QStringList snapshotOf(const QString &directory)
+{
+    QStringList entries;
+    const QDir dir(directory);
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        entries << name + u' ' + QString::number(modeOf(path), 8) + u' ' +
+                       QString::fromLatin1(contentOf(path).toHex());
+    }
+    return entries;
+}
+
+const QString kanaText = QStringLiteral("がっこう\r\ngakkou\r\n");
+
+} // namespace
+
+class TestSaving : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void fileNameRule_data();
+    void fileNameRule();
+    void dateTimeText_data();
+    void dateTimeText();
+
+    void encoding_data();
+    void encoding();
+
+    void environment_data();
+    void environment();
+    void uninstalledLocaleBehavesAsC();
+
+    void writesPrivateFile_data();
+    void writesPrivateFile();
+    void failedSaveLeavesDirectoryAsItWas_data();
+    void failedSaveLeavesDirectoryAsItWas();
+
+private:
+    QTemporaryDir m_locales;
+    QString m_localeError;
+};
+
+void TestSaving::initTestCase()
+{
+    // The wall-clock time must come out as given whatever the machine's zone: run in one far
+    // from GMT, so that formatting the UTC instant would show.
+    qputenv("TZ", "JST-9");
+    ::tzset();
+    // ICU falls back to its default locale, taken from LANG and the like, for a locale it has
+    // no data for; a German default stands for any user's here.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    QVERIFY(U_SUCCESS(status));
+
+    // Private glibc locales in the character sets under test, found through LOCPATH: no root
+    // needed and nothing changed on the machine.
+    QVERIFY(m_locales.isValid());
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty()) {
+        m_localeError = QStringLiteral("localedef not found (Debian package libc-bin)");
+        return;
+    }
+    const QString charmaps[][2] = {{QStringLiteral("EUC-JP"), QStringLiteral("ja_JP.EUC-JP")},
+                                   {QStringLiteral("SHIFT_JIS"), QStringLiteral("ja_JP.SJIS")},
+                                   {QStringLiteral("UTF-8"), QStringLiteral("ja_JP.UTF-8")}};
+    for (const auto &[charmap, name] : charmaps) {
+        QProcess process;
+        process.start(localedef, {QStringLiteral("--no-warnings=ascii"), QStringLiteral("-i"),
+                                  QStringLiteral("ja_JP"), QStringLiteral("-f"), charmap,
+                                  m_locales.filePath(name)});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            m_localeError = QStringLiteral("cannot generate the glibc locale %1 (needs the Debian "
+                                           "package locales): %2")
+                                .arg(name, QString::fromLocal8Bit(process.readAllStandardError()));
+            return;
+        }
+    }
+    qputenv("LOCPATH", QFile::encodeName(m_locales.path()));
+}
+
+void TestSaving::fileNameRule_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Japanese") << QStringLiteral("2025/11/11 15:44:03")
+                              << QStringLiteral("251111154403.txt");
+    QTest::newRow("Japanese, one-digit hour gives 11 digits")
+        << QStringLiteral("2025/11/11 9:05:03") << QStringLiteral("25111190503.txt");
+    QTest::newRow("date alone") << QStringLiteral("2025/11/11") << QStringLiteral("251111.txt");
+    QTest::newRow("German, day first keeps the dot")
+        << QStringLiteral("11.11.25 15:44:03") << QStringLiteral(".11.25154403.txt");
+    QTest::newRow("US English, narrow no-break space kept")
+        << QStringLiteral("11/11/25 3:44:03\u202FPM") << QStringLiteral("112534403\u202FPM.txt");
+    QTest::newRow("units past 20 not looked at")
+        << QStringLiteral("2025/11/11 15:44:03.123") << QStringLiteral("251111154403..txt");
+    QTest::newRow("at most 14 units")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << QStringLiteral("cdefghijklmnop.txt");
+    QTest::newRow("other spaces and separators kept")
+        << QStringLiteral("20-5\t11\u00A0x") << QStringLiteral("-5\t11\u00A0x.txt");
+    QTest::newRow("three units after dropping")
+        << QStringLiteral("1 /2: 3") << QStringLiteral("3.txt");
+    QTest::newRow("two units after dropping") << QStringLiteral("1: 2") << QStringLiteral(".txt");
+    QTest::newRow("empty") << QString() << QStringLiteral(".txt");
+}
+
+void TestSaving::fileNameRule()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, name);
+    QCOMPARE(saveFileName(stamp), name);
+}
+
+void TestSaving::dateTimeText_data()
+{
+    QTest::addColumn<QDateTime>("localTime");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+
+    const QDate day(2025, 11, 11);
+    const QDateTime afternoon(day, QTime(15, 44, 3));
+    QTest::newRow("ja_JP") << afternoon << QStringLiteral("ja_JP")
+                           << QStringLiteral("2025/11/11 15:44:03")
+                           << QStringLiteral("251111154403.txt");
+    QTest::newRow("ja_JP, one-digit hour")
+        << QDateTime(day, QTime(9, 5, 3)) << QStringLiteral("ja_JP")
+        << QStringLiteral("2025/11/11 9:05:03") << QStringLiteral("25111190503.txt");
+    QTest::newRow("ja_JP, midnight is the date alone")
+        << QDateTime(day, QTime(0, 0)) << QStringLiteral("ja_JP") << QStringLiteral("2025/11/11")
+        << QStringLiteral("251111.txt");
+    QTest::newRow("ja_JP, a millisecond past midnight keeps the time")
+        << QDateTime(day, QTime(0, 0, 0, 1)) << QStringLiteral("ja_JP")
+        << QStringLiteral("2025/11/11 0:00:00") << QStringLiteral("25111100000.txt");
+    QTest::newRow("de_DE") << afternoon << QStringLiteral("de_DE")
+                           << QStringLiteral("11.11.25 15:44:03")
+                           << QStringLiteral(".11.25154403.txt");
+    QTest::newRow("en_US") << afternoon << QStringLiteral("en_US")
+                           << QStringLiteral("11/11/25 3:44:03\u202FPM")
+                           << QStringLiteral("112534403\u202FPM.txt");
+    QTest::newRow("ko_KR, 22 units")
+        << afternoon << QStringLiteral("ko_KR") << QStringLiteral("25. 11. 11. 오후 3:44:03")
+        << QStringLiteral(".11.11.오후344.txt");
+    QTest::newRow("C, ICU's root formats")
+        << afternoon << QStringLiteral("C") << QStringLiteral("2025-11-11 15:44:03")
+        << QStringLiteral("25-11-11154403.txt");
+    QTest::newRow("unknown to ICU, root formats")
+        << afternoon << QStringLiteral("xx_YY") << QStringLiteral("2025-11-11 15:44:03")
+        << QStringLiteral("25-11-11154403.txt");
+}
+
+void TestSaving::dateTimeText()
+{
+    QFETCH(QDateTime, localTime);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+
+    const QString stamp = localeDateTimeText(localTime, locale);
+    QCOMPARE(stamp, text);
+    QCOMPARE(saveFileName(stamp), name);
+}
+
+void TestSaving::encoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray utf8 = kanaText.toUtf8();
+    QTest::newRow("UTF-8") << kanaText << QByteArrayLiteral("UTF-8") << utf8;
+    QTest::newRow("utf8") << kanaText << QByteArrayLiteral("utf8") << utf8;
+    QTest::newRow("EUC-JP") << kanaText << QByteArrayLiteral("EUC-JP")
+                            << QByteArray::fromHex("a4aca4c3a4b3a4a60d0a") +
+                                   QByteArrayLiteral("gakkou\r\n");
+    QTest::newRow("Shift_JIS, glibc's name")
+        << kanaText << QByteArrayLiteral("SHIFT_JIS")
+        << QByteArray::fromHex("82aa82c182b182a40d0a") + QByteArrayLiteral("gakkou\r\n");
+    QTest::newRow("C locale's ASCII gives UTF-8")
+        << kanaText << QByteArrayLiteral("ANSI_X3.4-1968") << utf8;
+    QTest::newRow("US-ASCII gives UTF-8") << kanaText << QByteArrayLiteral("US-ASCII") << utf8;
+    QTest::newRow("unknown character set gives UTF-8")
+        << kanaText << QByteArrayLiteral("no-such-charset") << utf8;
+    QTest::newRow("Shift_JIS, unmappable becomes ?")
+        << QStringLiteral("a☃b😀c") << QByteArrayLiteral("SHIFT_JIS") << QByteArrayLiteral("a?b?c");
+    QTest::newRow("EUC-JP, unmappable becomes ?")
+        << QStringLiteral("a☃b😀c") << QByteArrayLiteral("EUC-JP") << QByteArrayLiteral("a?b?c");
+    QTest::newRow("ISO-8859-1, unmappable becomes ?")
+        << QStringLiteral("é☃") << QByteArrayLiteral("ISO-8859-1") << QByteArray("\xE9?");
+    QTest::newRow("empty") << QString() << QByteArrayLiteral("EUC-JP") << QByteArray();
+}
+
+void TestSaving::encoding()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, codeset);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeText(text, codeset).toHex(' '), bytes.toHex(' '));
+}
+
+void TestSaving::environment_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("timeLocale");
+    QTest::addColumn<QByteArray>("codeset");
+
+    QTest::newRow("none set") << QStringList() << QStringLiteral("C")
+                              << QByteArrayLiteral("ANSI_X3.4-1968");
+    QTest::newRow("LANG") << QStringList{QStringLiteral("LANG=ja_JP.EUC-JP")}
+                          << QStringLiteral("ja_JP") << QByteArrayLiteral("EUC-JP");
+    QTest::newRow("LC_TIME and LC_CTYPE over LANG")
+        << QStringList{QStringLiteral("LANG=ja_JP.EUC-JP"), QStringLiteral("LC_TIME=de_DE@euro"),
+                       QStringLiteral("LC_CTYPE=ja_JP.SJIS")}
+        << QStringLiteral("de_DE") << QByteArrayLiteral("SHIFT_JIS");
+    QTest::newRow("LC_ALL over all")
+        << QStringList{QStringLiteral("LANG=ja_JP.EUC-JP"), QStringLiteral("LC_TIME=de_DE.UTF-8"),
+                       QStringLiteral("LC_CTYPE=ja_JP.EUC-JP"), QStringLiteral("LC_ALL=ja_JP.SJIS")}
+        << QStringLiteral("ja_JP") << QByteArrayLiteral("SHIFT_JIS");
+    QTest::newRow("empty counts as unset")
+        << QStringList{QStringLiteral("LANG=ja_JP.UTF-8"), QStringLiteral("LC_TIME=ko_KR.UTF-8"),
+                       QStringLiteral("LC_ALL=")}
+        << QStringLiteral("ko_KR") << QByteArrayLiteral("UTF-8");
+    QTest::newRow("uninstalled locale runs as C")
+        << QStringList{QStringLiteral("LANG=xx_YY.UTF-8")} << QStringLiteral("xx_YY")
+        << QByteArrayLiteral("ANSI_X3.4-1968");
+    QTest::newRow("uninstalled LC_ALL is not passed over")
+        << QStringList{QStringLiteral("LC_ALL=xx_YY.UTF-8"), QStringLiteral("LANG=ja_JP.EUC-JP")}
+        << QStringLiteral("xx_YY") << QByteArrayLiteral("ANSI_X3.4-1968");
+}
+
+void TestSaving::environment()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, timeLocale);
+    QFETCH(QByteArray, codeset);
+    if (!m_localeError.isEmpty())
+        QSKIP(qPrintable(m_localeError));
+
+    const LocaleVariables set(variables);
+    const auto environment = createSystemSaveEnvironment();
+    QCOMPARE(environment->timeLocale(), timeLocale);
+    QCOMPARE(environment->codeset(), codeset);
+}
+
+// A locale that is neither installed nor known to ICU names and writes the file as C does.
+void TestSaving::uninstalledLocaleBehavesAsC()
+{
+    const QDateTime time(QDate(2025, 11, 11), QTime(15, 44, 3));
+    const auto textAndBytes = [&](const QStringList &variables) {
+        const LocaleVariables set(variables);
+        const auto environment = createSystemSaveEnvironment();
+        return std::pair(localeDateTimeText(time, environment->timeLocale()),
+                         encodeText(kanaText, environment->codeset()));
+    };
+    const auto uninstalled = textAndBytes({QStringLiteral("LANG=xx_YY.UTF-8")});
+    QCOMPARE(uninstalled, textAndBytes({}));
+    QCOMPARE(uninstalled.second, kanaText.toUtf8());
+}
+
+void TestSaving::writesPrivateFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("earlierMode");
+
+    const QByteArray eucJp = encodeText(kanaText, QByteArrayLiteral("EUC-JP"));
+    QTest::newRow("new file") << eucJp << 0;
+    QTest::newRow("empty content") << QByteArray() << 0;
+    QTest::newRow("replaces a file others could read") << eucJp << 0644;
+    QTest::newRow("replaces a larger file with an empty one") << QByteArray() << 0666;
+}
+
+void TestSaving::writesPrivateFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, earlierMode);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("251111154403.txt"));
+    if (earlierMode != 0) {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        QVERIFY(earlier.write("an earlier list, longer than the new one\n") > 0);
+        earlier.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(earlierMode)), 0);
+    }
+
+    QCOMPARE(writePrivateFile(path, content), std::nullopt);
+    QCOMPARE(contentOf(path), content);
+    QCOMPARE(QString::number(modeOf(path), 8), QStringLiteral("600"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("251111154403.txt")});
+}
+
+void TestSaving::failedSaveLeavesDirectoryAsItWas_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("under a regular file")
+        << QStringLiteral("list/251111154403.txt") << QStringLiteral("Not a directory");
+    QTest::newRow("target is a directory")
+        << QStringLiteral("folder") << QStringLiteral("Filename refers to a directory");
+    QTest::newRow("name too long")
+        << QString(300, u'x') + QStringLiteral(".txt") << QStringLiteral("File name too long");
+    // Fits, but its temporary file beside it does not: the earlier file must survive. Qt loses
+    // the system's reason on this path and says "Unknown error".
+    QTest::newRow("earlier file kept when its replacement cannot be made")
+        << QString(246, u'y') + QStringLiteral(".txt") << QStringLiteral("Unknown error");
+    QTest::newRow("directory not writable")
+        << QStringLiteral("locked/251111154403.txt") << QStringLiteral("Permission denied");
+}
+
+void TestSaving::failedSaveLeavesDirectoryAsItWas()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir root(dir.path());
+    QFile list(root.filePath(QStringLiteral("list")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.close();
+    QVERIFY(root.mkdir(QStringLiteral("folder")));
+    QFile earlier(root.filePath(QString(246, u'y') + QStringLiteral(".txt")));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QVERIFY(earlier.write("earlier passwords\n") > 0);
+    earlier.close();
+    QVERIFY(root.mkdir(QStringLiteral("locked")));
+    QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("locked")),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (target.startsWith(QStringLiteral("locked/")) && ::geteuid() == 0)
+        QSKIP("root writes into a read-only directory; the other rows fail for root too");
+
+    const QStringList before =
+        snapshotOf(dir.path()) + snapshotOf(root.filePath(QStringLiteral("locked")));
+    const QString path = root.filePath(target);
+    const std::optional<QString> error = writePrivateFile(path, QByteArrayLiteral("secret\n"));
+
+    QVERIFY(error.has_value());
+    QVERIFY2(error->contains(path), qPrintable(*error));
+    QVERIFY2(error->contains(reason), qPrintable(*error));
+    QCOMPARE(snapshotOf(dir.path()) + snapshotOf(root.filePath(QStringLiteral("locked"))), before);
+}
+
+QTEST_GUILESS_MAIN(TestSaving)
+#include "tst_saving.moc"
