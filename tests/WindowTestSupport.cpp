@@ -29,6 +29,15 @@ QByteArray pasteFromClipboard(const QString &target)
         .output;
 }
 
+void clickThroughX(QWidget *widget)
+{
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(centre.x()),
+                QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(50);
+}
+
 std::unique_ptr<TMainForm> openMainForm(Platform platform)
 {
     auto form = std::make_unique<TMainForm>(std::move(platform));

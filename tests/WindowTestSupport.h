@@ -25,6 +25,10 @@ QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRIN
 // Types text into the focused window through the X server, as the keyboard would.
 void typeThroughX(QWidget *window, const QString &text);
 
+// Clicks the middle of a widget with the real pointer, through the X server, so that the click
+// meets whatever lies on screen there (a modal window's blocking included).
+void clickThroughX(QWidget *widget);
+
 // A main window shown on screen, with the keyboard.
 std::unique_ptr<TMainForm> openMainForm(Platform platform = Platform::system());
 

@@ -1,11 +1,19 @@
 #include "Main.h"
 #include "ui_Main.h"
 
+#include "Help.h"
 #include "HiraToRomaji.h"
+#include "SaveFileName.h"
+#include "WindowPlacement.h"
+#include "version.h"
+#include "platform/DateTimeText.h"
 #include "platform/ErrorReport.h"
+#include "platform/PrivateFile.h"
+#include "platform/TextEncoding.h"
 
+#include <QDir>
 #include <QLayout>
-#include <QScreen>
+#include <QMessageBox>
 
 #include <limits>
 #include <string_view>
@@ -28,6 +36,7 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     , m_platform(std::move(platform))
 {
     ui->setupUi(this);
+    WindowPlacement::setKanabellIcon(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -44,7 +53,11 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     connect(ui->MakeRomajiBtn, &QPushButton::clicked, this, &TMainForm::MakeRomajiBtnClick);
     connect(ui->RomajiEdit, &ClickableLineEdit::clicked, this, &TMainForm::RomajiEditClick);
     connect(ui->ResultMemo, &ConfirmationBox::mousePressed, this, &TMainForm::ResultMemoMouseDown);
+    connect(ui->SaveBtn, &QPushButton::clicked, this, &TMainForm::SaveBtnClick);
+    connect(ui->ClearBtn, &QPushButton::clicked, this, &TMainForm::ClearBtnClick);
     connect(ui->ExitMenu, &QAction::triggered, this, &TMainForm::ExitMenuClick);
+    connect(ui->SoftMenu, &QAction::triggered, this, &TMainForm::SoftMenuClick);
+    connect(ui->AboutMenu, &QAction::triggered, this, &TMainForm::AboutMenuClick);
 }
 
 TMainForm::~TMainForm() = default;
@@ -95,9 +108,41 @@ bool TMainForm::putOnClipboard(const QString &text)
     return true;
 }
 
+void TMainForm::SaveBtnClick()
+{
+    const SaveEnvironment &environment = *m_platform.saveEnvironment;
+    const QString stamp = localeDateTimeText(environment.now(), environment.timeLocale());
+    const QString path = QDir::current().absoluteFilePath(saveFileName(stamp));
+    const QByteArray content = encodeText(resultText(), environment.codeset());
+    if (const auto failure = writePrivateFile(path, content))
+        showErrorReport(this, *failure);
+}
+
+void TMainForm::ClearBtnClick()
+{
+    ui->ResultMemo->clear();
+}
+
 void TMainForm::ExitMenuClick()
 {
     close();
+}
+
+void TMainForm::AboutMenuClick()
+{
+    QMessageBox about(QMessageBox::Information, QStringLiteral(KANABELL_NAME),
+                      QStringLiteral(KANABELL_NAME " バージョン " KANABELL_VERSION "\n"
+                                     "製品バージョン " KANABELL_PRODUCT_VERSION),
+                      QMessageBox::Ok, this);
+    about.setObjectName(QStringLiteral("AboutMessage"));
+    about.exec();
+}
+
+void TMainForm::SoftMenuClick()
+{
+    // A fresh window each time: nothing, not even a moved position, carries over.
+    THelpForm HelpForm(this);
+    HelpForm.exec();
 }
 
 void TMainForm::FormShow()
@@ -107,19 +152,12 @@ void TMainForm::FormShow()
     ui->HiraEdit->setFocus();
 }
 
-void TMainForm::centreOnScreen()
-{
-    adjustSize();
-    const QRect available = screen()->availableGeometry();
-    move(available.center() - rect().center());
-}
-
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        centreOnScreen();
+        WindowPlacement::centreOnScreen(*this);
         FormShow();
     }
 }

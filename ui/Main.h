@@ -25,14 +25,17 @@ public:
 private:
     // Handlers, one per event.
     void MakeRomajiBtnClick();
+    void ClearBtnClick();
+    void SaveBtnClick();
     void ExitMenuClick();
+    void AboutMenuClick();
+    void SoftMenuClick();
     void ResultMemoMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
     void RomajiEditClick();
     void FormShow();
 
     // Replaces the clipboard's content; a failure is reported to the user and gives false.
     bool putOnClipboard(const QString &text);
-    void centreOnScreen();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

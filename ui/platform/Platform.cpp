@@ -2,5 +2,6 @@
 
 Platform Platform::system()
 {
-    return Platform{createSystemClipboard(), createSystemInputMethod()};
+    return Platform{createSystemClipboard(), createSystemInputMethod(),
+                    createSystemSaveEnvironment()};
 }

@@ -2,6 +2,7 @@
 
 #include "Clipboard.h"
 #include "InputMethod.h"
+#include "SaveEnvironment.h"
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 struct Platform {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<InputMethod> inputMethod;
+    std::unique_ptr<SaveEnvironment> saveEnvironment;
 
     static Platform system();
 };

@@ -1,0 +1,258 @@
+#include "Main.h"
+#include "WindowTestSupport.h"
+#include "platform/Fonts.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace WindowTest;
+
+namespace {
+
+// A clock and locale set by the test, so that any moment can be saved at.
+class FixedSaveEnvironment final : public SaveEnvironment {
+public:
+    QDateTime now() const override { return moment; }
+    QString timeLocale() const override { return locale; }
+    QByteArray codeset() const override { return characterSet; }
+
+    QDateTime moment{QDate(2025, 11, 11), QTime(15, 44, 3)};
+    QString locale = QStringLiteral("ja_JP");
+    QByteArray characterSet = QByteArrayLiteral("UTF-8");
+};
+
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<missing>");
+    return file.readAll();
+}
+
+const QByteArray twoEntries = QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\nきんえん\r\nkinen\r\n\r\n");
+
+} // namespace
+
+class TestSaveClear : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void savesTheListUnderTheDateAndTime();
+    void fileNameFollowsTheClock_data();
+    void fileNameFollowsTheClock();
+    void savesInTheLocaleCharacterSet_data();
+    void savesInTheLocaleCharacterSet();
+    void savesUserTextAsTyped();
+    void savingTwiceInOneSecondKeepsTheLaterList();
+    void failedSaveIsReportedAndLosesNothing();
+    void clearEmptiesOnlyTheList();
+
+private:
+    void generate(const QString &hiragana);
+    void save();
+
+    QTemporaryDir workingDirectory;
+    QString previousDirectory;
+    std::unique_ptr<TMainForm> form;
+    FixedSaveEnvironment *environment = nullptr;
+};
+
+void TestSaveClear::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "the window tests need an X server");
+    QVERIFY(workingDirectory.isValid());
+    installFontSubstitutions();
+}
+
+void TestSaveClear::init()
+{
+    previousDirectory = QDir::currentPath();
+    QDir(workingDirectory.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(workingDirectory.path()));
+    QVERIFY(QDir::setCurrent(workingDirectory.path()));
+
+    Platform platform = Platform::system();
+    auto fixed = std::make_unique<FixedSaveEnvironment>();
+    environment = fixed.get();
+    platform.saveEnvironment = std::move(fixed);
+    form = openMainForm(std::move(platform));
+}
+
+void TestSaveClear::cleanup()
+{
+    form.reset();
+    QDir::setCurrent(previousDirectory);
+}
+
+void TestSaveClear::generate(const QString &hiragana)
+{
+    child<QLineEdit>(form.get(), "HiraEdit")->setText(hiragana);
+    QTest::mouseClick(child<QPushButton>(form.get(), "MakeRomajiBtn"), Qt::LeftButton);
+}
+
+void TestSaveClear::save()
+{
+    QTest::mouseClick(child<QPushButton>(form.get(), "SaveBtn"), Qt::LeftButton);
+}
+
+void TestSaveClear::savesTheListUnderTheDateAndTime()
+{
+    generate(QStringLiteral("がっこう"));
+    generate(QStringLiteral("きんえん"));
+
+    const MessageBoxCatcher noMessage;
+    save();
+
+    QVERIFY(!noMessage.seen); // success is silent
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_qs});
+    QCOMPARE(contentOf(u"251111154403.txt"_qs), twoEntries);
+    // The file holds passwords: only its owner may read it.
+    const QFile::Permissions ownerGroupOther(0x7077);
+    QCOMPARE(QFile::permissions(u"251111154403.txt"_qs) & ownerGroupOther,
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(form->resultText(), QString::fromUtf8(twoEntries)); // saving keeps the list
+
+    // An empty list gives an empty file.
+    QTest::mouseClick(child<QPushButton>(form.get(), "ClearBtn"), Qt::LeftButton);
+    environment->moment = environment->moment.addSecs(1);
+    save();
+    QCOMPARE(contentOf(u"251111154404.txt"_qs), QByteArray());
+}
+
+void TestSaveClear::fileNameFollowsTheClock_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("afternoon") << QTime(15, 44, 3) << u"ja_JP"_qs << u"251111154403.txt"_qs;
+    QTest::newRow("one-digit hour") << QTime(9, 5, 3) << u"ja_JP"_qs << u"25111190503.txt"_qs;
+    QTest::newRow("midnight") << QTime(0, 0) << u"ja_JP"_qs << u"251111.txt"_qs;
+    QTest::newRow("just after midnight")
+        << QTime(0, 0, 0, 1) << u"ja_JP"_qs << u"25111100000.txt"_qs;
+    QTest::newRow("day-first German") << QTime(15, 44, 3) << u"de_DE"_qs << u".11.25154403.txt"_qs;
+}
+
+void TestSaveClear::fileNameFollowsTheClock()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, locale);
+    QFETCH(QString, fileName);
+
+    generate(QStringLiteral("かな"));
+    environment->moment = QDateTime(QDate(2025, 11, 11), time);
+    environment->locale = locale;
+    save();
+
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+    QCOMPARE(contentOf(fileName), QByteArrayLiteral("かな\r\nkana\r\n\r\n"));
+}
+
+void TestSaveClear::savesInTheLocaleCharacterSet_data()
+{
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("UTF-8") << QByteArrayLiteral("UTF-8") << twoEntries;
+    // The C locale's 7-bit ASCII would destroy every kana line.
+    QTest::newRow("C locale") << QByteArrayLiteral("ANSI_X3.4-1968") << twoEntries;
+    QTest::newRow("EUC-JP") << QByteArrayLiteral("EUC-JP")
+                            << QByteArrayLiteral("\xa4\xac\xa4\xc3\xa4\xb3\xa4\xa6\r\ngakkou\r\n\r\n"
+                                                 "\xa4\xad\xa4\xf3\xa4\xa8\xa4\xf3\r\nkinen\r\n\r\n");
+    QTest::newRow("Shift_JIS") << QByteArrayLiteral("SHIFT_JIS")
+                               << QByteArrayLiteral("\x82\xaa\x82\xc1\x82\xb1\x82\xa4\r\ngakkou\r\n\r\n"
+                                                    "\x82\xab\x82\xf1\x82\xa6\x82\xf1\r\nkinen\r\n\r\n");
+}
+
+void TestSaveClear::savesInTheLocaleCharacterSet()
+{
+    QFETCH(QByteArray, codeset);
+    QFETCH(QByteArray, bytes);
+
+    environment->characterSet = codeset;
+    generate(QStringLiteral("がっこう"));
+    generate(QStringLiteral("きんえん"));
+    save();
+
+    QCOMPARE(contentOf(u"251111154403.txt"_qs), bytes);
+}
+
+void TestSaveClear::savesUserTextAsTyped()
+{
+    auto *memo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    generate(QStringLiteral("かな"));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral("note"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("  two  "));
+    save();
+
+    QCOMPARE(contentOf(u"251111154403.txt"_qs),
+             QByteArrayLiteral("かな\r\nkana\r\n\r\nnote\r\n  two  "));
+}
+
+void TestSaveClear::savingTwiceInOneSecondKeepsTheLaterList()
+{
+    generate(QStringLiteral("がっこう"));
+    save();
+    generate(QStringLiteral("きんえん"));
+    save();
+
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_qs});
+    QCOMPARE(contentOf(u"251111154403.txt"_qs), twoEntries);
+}
+
+void TestSaveClear::failedSaveIsReportedAndLosesNothing()
+{
+    // A directory stands where the file would go (permissions would not stop root).
+    QVERIFY(QDir().mkdir(u"251111154403.txt"_qs));
+    generate(QStringLiteral("がっこう"));
+
+    const MessageBoxCatcher report;
+    save();
+
+    QVERIFY(report.seen);
+    QCOMPARE(report.caption, u"Kanabell");
+    const QString path = QDir::current().absoluteFilePath(u"251111154403.txt"_qs);
+    QVERIFY2(report.text.contains(path), qPrintable(report.text));
+    QVERIFY2(report.text.length() > path.length() + 10, qPrintable(report.text)); // and why
+    QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // Once the way is clear, the same list saves.
+    QVERIFY(QDir().rmdir(u"251111154403.txt"_qs));
+    save();
+    QCOMPARE(contentOf(u"251111154403.txt"_qs), QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n"));
+}
+
+void TestSaveClear::clearEmptiesOnlyTheList()
+{
+    generate(QStringLiteral("がっこう"));
+    QTest::mouseClick(child<QPushButton>(form.get(), "ClearBtn"), Qt::LeftButton);
+
+    QCOMPARE(form->resultText(), QString());
+    QCOMPARE(child<QLineEdit>(form.get(), "HiraEdit")->text(), u"がっこう");
+    QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), u"gakkou");
+    QCOMPARE(child<QLineEdit>(form.get(), "KetaEdit")->text(), u"6");
+    QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("がっこう\r\ngakkou\r\n"));
+
+    // Clearing an empty list changes nothing, and the next entry starts the list afresh.
+    QTest::mouseClick(child<QPushButton>(form.get(), "ClearBtn"), Qt::LeftButton);
+    generate(QStringLiteral("かな"));
+    QCOMPARE(form->resultText(), u"かな\r\nkana\r\n\r\n");
+}
+
+QTEST_MAIN(TestSaveClear)
+#include "tst_saveclear.moc"

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// Shared look of Kanabell's fixed-size windows.
+namespace WindowPlacement {
+
+// Moves a top-level window to the centre of the screen it is on.
+void centreOnScreen(QWidget &window);
+
+// Gives the window Kanabell's icon.
+void setKanabellIcon(QWidget &window);
+
+} // namespace WindowPlacement
