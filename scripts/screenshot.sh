@@ -11,12 +11,8 @@ if ! command -v import >/dev/null; then
 fi
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-read -r -t 10 -u "$displayfd" display_number
-export DISPLAY=":$display_number"
+source scripts/private-xvfb.sh
+start_private_xvfb 1024x768
 
 build/bin/kanabell &
 kanabell_pid=$!
