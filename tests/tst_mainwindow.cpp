@@ -2,6 +2,7 @@
 #include "platform/Fonts.h"
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void layout();
     void fontsAndColours_data();
     void fontsAndColours();
+    void screenReadersHearTheLabels_data();
+    void screenReadersHearTheLabels();
     void windowIsFixedAndCentred();
     void tabCyclesThroughTheStops();
     void enterInHiraganaFieldDoesNotGenerate();
@@ -213,6 +216,32 @@ void TestMainWindow::fontsAndColours()
         QCOMPARE(widget->palette().color(QPalette::Text), text);
         QCOMPARE(widget->palette().color(QPalette::Base), background);
     }
+}
+
+void TestMainWindow::screenReadersHearTheLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("HiraEdit") << u"HiraEdit"_qs << u"ひらがな"_qs;
+    QTest::newRow("RomajiEdit") << u"RomajiEdit"_qs << u"ローマ字パスワード"_qs;
+    QTest::newRow("KetaEdit") << u"KetaEdit"_qs << u"桁数"_qs;
+    QTest::newRow("ResultMemo") << u"ResultMemo"_qs << u"確認"_qs;
+    QTest::newRow("MakeRomajiBtn") << u"MakeRomajiBtn"_qs << u"パスワードを生成"_qs;
+    QTest::newRow("SaveBtn") << u"SaveBtn"_qs << u"保存"_qs;
+    QTest::newRow("ClearBtn") << u"ClearBtn"_qs << u"クリア"_qs;
+}
+
+void TestMainWindow::screenReadersHearTheLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, spoken);
+
+    auto *widget = form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), spoken);
 }
 
 void TestMainWindow::windowIsFixedAndCentred()
