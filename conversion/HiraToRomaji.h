@@ -14,3 +14,9 @@ std::u16string HiraToRomaji(std::u16string_view hiragana);
 // combination) is left unconverted. Returns how many units of `input` were consumed; the caller
 // passes the rest again at the front of the next piece.
 std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd);
+
+// The same conversion straight over UTF-8, for streams that need not be decoded: hiragana
+// (E3 81 81 .. E3 82 93) become romaji, every other byte is copied. `input` must be well-formed
+// UTF-8 made of whole sequences; the romaji is never longer than the input. Returns how many
+// bytes were consumed, as AppendRomaji does.
+std::size_t AppendRomajiUtf8(std::string_view input, std::string &out, bool atEnd);

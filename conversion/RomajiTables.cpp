@@ -1,6 +1,7 @@
 #include "RomajiTables.h"
 
-#include <cassert>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -54,23 +55,75 @@ constexpr RomajiRow KanaMap[] = {
 static_assert(std::size(YouonMap) == 33);
 static_assert(std::size(KanaMap) == 81);
 
+constexpr RomajiTables::Packed pack(std::u16string_view romaji)
+{
+    if (romaji.size() > 3)
+        throw "romaji is packed in three letters at most";
+    RomajiTables::Packed entry = RomajiTables::known;
+    for (std::size_t i = 0; i < romaji.size(); ++i) {
+        if (romaji[i] >= 0x80)
+            throw "romaji must be ASCII";
+        entry |= static_cast<RomajiTables::Packed>(romaji[i]) << (8 * i);
+    }
+    return entry | static_cast<RomajiTables::Packed>(romaji.size()) << 24;
+}
+
+constexpr std::size_t columnOf(char16_t small)
+{
+    switch (small) {
+    case u'\u3083': // ゃ
+        return 0;
+    case u'\u3085': // ゅ
+        return 1;
+    case u'\u3087': // ょ
+        return 2;
+    default:
+        return RomajiTables::otherColumn;
+    }
+}
+
+constexpr bool isKana(char16_t unit)
+{
+    return RomajiTables::kanaIndex(unit) < RomajiTables::kanaCount;
+}
+
+// A row that does not fit the packed form fails the build, not the program.
+constexpr RomajiTables::PackedRows packRows()
+{
+    using namespace RomajiTables;
+    PackedRows rows{};
+    for (std::size_t i = 0; i < kanaCount; ++i)
+        rows.column[i] = static_cast<std::uint8_t>(columnOf(static_cast<char16_t>(firstKana + i)));
+    rows.column[kanaCount] = otherColumn;
+    for (const RomajiRow &row : KanaMap) {
+        if (row.kana.size() != 1 || !isKana(row.kana[0]))
+            throw "a single-kana row must be one hiragana";
+        const Packed entry =
+            pack(row.romaji) | (kanaIndex(row.kana[0]) == sokuonIndex ? sokuonFlag : 0);
+        rows.cell[kanaIndex(row.kana[0])].fill(entry);
+    }
+    for (const RomajiRow &row : YouonMap) {
+        if (row.kana.size() != 2 || !isKana(row.kana[0]) || columnOf(row.kana[1]) == otherColumn ||
+            row.romaji.empty())
+            throw "a combination row must be a hiragana and small ゃ, ゅ or ょ, with romaji";
+        auto &cells = rows.cell[kanaIndex(row.kana[0])];
+        // Without its own row the lead would vanish before anything but the small kana.
+        if (!(cells[otherColumn] & known) || (cells[otherColumn] & sokuonFlag))
+            throw "the first kana of a combination needs a row of its own";
+        cells[columnOf(row.kana[1])] = pack(row.romaji) | pairFlag;
+    }
+    for (auto &cells : rows.cell) {
+        const bool lead = (cells[0] | cells[1] | cells[2]) & pairFlag;
+        for (Packed &entry : cells)
+            entry |= lead ? leadsYouon : 0;
+    }
+    for (std::size_t i = 0; i < kanaCount; ++i) {
+        const Packed single = rows.cell[i][otherColumn];
+        rows.doubled[i] = letterCount(single) > 0 ? (single & 0xFF) | Packed{1} << 24 : 0;
+    }
+    return rows;
+}
+
 } // namespace
 
-const RomajiTables &RomajiTables::instance()
-{
-    static const RomajiTables tables;
-    return tables;
-}
-
-RomajiTables::RomajiTables()
-{
-    for (const RomajiRow &row : YouonMap) {
-        assert(row.kana.size() == 2 && isKana(row.kana[0]) && smallColumn(row.kana[1]) >= 0);
-        m_youon[row.kana[0] - firstKana][smallColumn(row.kana[1])] = &row.romaji;
-        m_startsYouon[row.kana[0] - firstKana] = true;
-    }
-    for (const RomajiRow &row : KanaMap) {
-        assert(row.kana.size() == 1 && isKana(row.kana[0]));
-        m_kana[row.kana[0] - firstKana] = &row.romaji;
-    }
-}
+constinit const RomajiTables::PackedRows RomajiTables::packedRows = packRows();

@@ -1,62 +1,58 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <cstddef>
+#include <cstdint>
 
-// Lookup over the two romanisation tables (two-kana combinations and single kana),
-// derived from their rows once and never changed afterwards.
-class RomajiTables final {
-public:
-    static constexpr char16_t firstKana = u'\u3041'; // ぁ
-    static constexpr char16_t lastKana = u'\u3093';  // ん
-    static constexpr char16_t sokuon = u'\u3063';    // っ
+// The romanisation rows, packed for the converter's inner loop. Derived at compile time from
+// the two readable tables in RomajiTables.cpp (two-kana combinations and single kana), which
+// stay the only place a row is written.
+//
+// A packed entry holds up to three ASCII letters in its low bytes (first letter lowest) and
+// the letter count in bits 24-25; the flags above say how the converter moves on. It copies
+// all three letter slots and advances by the count, which saves a branch per kana.
+namespace RomajiTables {
 
-    // The tables, built on first use.
-    static const RomajiTables &instance();
+using Packed = std::uint32_t;
 
-    // Romaji of a single kana, or nullptr when the kana has no row.
-    const std::u16string_view *kana(char16_t unit) const noexcept
-    {
-        return isKana(unit) ? m_kana[unit - firstKana] : nullptr;
-    }
+constexpr char16_t firstKana = u'\u3041'; // ぁ
+constexpr char16_t lastKana = u'\u3093';  // ん
+constexpr std::size_t kanaCount = lastKana - firstKana + 1;
+constexpr std::size_t sokuonIndex = u'\u3063' - firstKana; // っ
 
-    // Romaji of the two-kana combination lead + small, or nullptr when there is no such row.
-    const std::u16string_view *youon(char16_t lead, char16_t small) const noexcept
-    {
-        const int column = smallColumn(small);
-        return column >= 0 && isKana(lead) ? m_youon[lead - firstKana][column] : nullptr;
-    }
+constexpr Packed pairFlag = 1u << 26;   // the entry covers this kana and the small one after it
+constexpr Packed sokuonFlag = 1u << 27; // っ: the letters come from the next kana
+constexpr Packed leadsYouon = 1u << 30; // some combination starts with this kana
+constexpr Packed known = 1u << 31;      // the kana has a row; zero entries are copied as they are
 
-    // Whether some combination starts with this kana, so that its romaji depends on what follows.
-    bool startsYouon(char16_t unit) const noexcept
-    {
-        return isKana(unit) && m_startsYouon[unit - firstKana];
-    }
+constexpr unsigned letterCount(Packed entry) noexcept
+{
+    return (entry >> 24) & 3u;
+}
 
-    static constexpr bool isKana(char16_t unit) noexcept
-    {
-        return unit >= firstKana && unit <= lastKana;
-    }
+// Column of `cell` for whatever follows a kana: small ゃ, ゅ, ょ, or anything else.
+constexpr std::size_t otherColumn = 3;
 
-private:
-    RomajiTables();
-
-    static constexpr int smallColumn(char16_t small) noexcept
-    {
-        switch (small) {
-        case u'\u3083': // ゃ
-            return 0;
-        case u'\u3085': // ゅ
-            return 1;
-        case u'\u3087': // ょ
-            return 2;
-        default:
-            return -1;
-        }
-    }
-
-    static constexpr std::size_t kanaCount = lastKana - firstKana + 1;
-    std::array<const std::u16string_view *, kanaCount> m_kana{};
-    std::array<std::array<const std::u16string_view *, 3>, kanaCount> m_youon{};
-    std::array<bool, kanaCount> m_startsYouon{};
+// Every array has one more row, at index kanaCount, for "not a kana": zero entries and
+// otherColumn, so that the converter can look up whatever it meets without a branch.
+struct PackedRows {
+    // By kana, then by the column of the unit after it: the combination's entry where the kana
+    // and that small kana have one, the kana's own entry otherwise.
+    std::array<std::array<Packed, 4>, kanaCount + 1> cell{};
+    // Column of each kana as the unit after another: 0-2 for ゃ, ゅ, ょ, otherColumn for the rest.
+    std::array<std::uint8_t, kanaCount + 1> column{};
+    // What a っ before each kana writes: the first letter of the kana's romaji, if any.
+    std::array<Packed, kanaCount + 1> doubled{};
 };
+
+// The packed rows; index by kanaIndex().
+extern const PackedRows packedRows;
+
+// Offset of a UTF-16 unit among the kana, or kanaCount when it is not one.
+constexpr std::size_t kanaIndex(char16_t unit) noexcept
+{
+    const std::size_t offset = static_cast<std::size_t>(unit) - firstKana;
+    return offset < kanaCount ? offset : kanaCount;
+}
+
+} // namespace RomajiTables
