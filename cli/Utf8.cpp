@@ -85,6 +85,38 @@ Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd)
     return result;
 }
 
+Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd)
+{
+    const auto *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    Utf8Decoded result;
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = src[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Kana, kanji and most of the BMP: a three-byte lead without the extra limits of E0
+        // (overlong) and ED (surrogates) needs only two continuation bytes.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 &&
+            (src[i + 1] & 0xC0) == 0x80 && (src[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        char32_t codePoint = 0;
+        std::size_t length = 0;
+        const Step step = DecodeSequence(src + i, size - i, codePoint, length);
+        if (step != Step::Complete) {
+            result.invalid = step == Step::Invalid || atEnd;
+            break;
+        }
+        i += length;
+    }
+    result.consumed = i;
+    return result;
+}
+
 void EncodeUtf8(std::u16string_view units, std::string &out)
 {
     // At most three bytes per unit (a pair takes four for two units): write in place, then trim.

@@ -17,6 +17,10 @@ struct Utf8Decoded {
 // which case it is ill-formed too.
 Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd);
 
+// The same check without decoding: how many bytes at the front of `bytes` are complete,
+// well-formed sequences, and whether an ill-formed one follows them.
+Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd);
+
 // Appends the UTF-8 of `units` to `out`. A lone surrogate (which DecodeUtf8 never produces)
 // is written as U+FFFD so that the output is always valid UTF-8.
 void EncodeUtf8(std::u16string_view units, std::string &out);
