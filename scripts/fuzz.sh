@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz and runs each for a bounded time,
+# starting from the seed inputs in fuzz/corpus (new inputs go to a temporary folder, so the
+# committed seeds stay as they are). Any finding fails the run.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+mapfile -t packages < <(grep -v '^#' scripts/hardening-packages.txt)
+scripts/install-missing.sh "${packages[@]}"
+
+if [[ ! -f build-fuzz/build.ninja ]]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DKANABELL_BUILD_FUZZ=ON -DKANABELL_BUILD_TESTS=OFF \
+        -DKANABELL_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" >/dev/null
+fi
+cmake --build build-fuzz --target fuzz_converter fuzz_stream -- --quiet
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in converter stream; do
+    mkdir -p "$work/$target"
+    echo "fuzz_$target: ${seconds} s"
+    # Findings are written to the temporary folder; the log names the crashing input.
+    if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$work/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+        tail -n 60 "$work/$target.log"
+        echo "fuzz_$target found a fault" >&2
+        exit 1
+    fi
+    grep -E '^stat::number_of_executed_units' "$work/$target.log" || true
+done
