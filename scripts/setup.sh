@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev libicu-dev fonts-ipafont-gothic fonts-ipafont-mincho)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(xvfb xauth xdotool xclip x11-utils locales)
+    packages+=(xvfb xauth xdotool xclip x11-utils locales fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus dbus-daemon util-linux)
     packages+=(desktop-file-utils appstream) # validators of the installed desktop files
 fi
 

@@ -166,5 +166,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->HiraEdit && event->type() == QEvent::FocusIn)
         m_platform.inputMethod->switchToHiragana(ui->HiraEdit);
+    else if (watched == ui->HiraEdit && event->type() == QEvent::FocusOut)
+        m_platform.inputMethod->fieldLostFocus();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@ namespace {
 class NullInputMethod final : public InputMethod {
 public:
     void switchToHiragana(QWidget *) override {}
+    void fieldLostFocus() override {}
 };
 
 } // namespace
@@ -12,9 +13,4 @@ public:
 std::unique_ptr<InputMethod> createNullInputMethod()
 {
     return std::make_unique<NullInputMethod>();
-}
-
-std::unique_ptr<InputMethod> createSystemInputMethod()
-{
-    return createNullInputMethod();
 }

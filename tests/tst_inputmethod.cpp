@@ -1,0 +1,271 @@
+#include "Main.h"
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace WindowTest;
+
+// Runs under inputmethod/with-session-bus.sh, which provides the private session bus and the
+// input method's home.
+namespace {
+
+constexpr int noFocusedContext = 0;
+constexpr int inactive = 1;
+constexpr int active = 2;
+
+QDBusMessage controllerCall(const QString &method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+        QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
+    call.setAutoStartService(false);
+    return call;
+}
+
+int imState()
+{
+    const QDBusReply<int> reply =
+        QDBusConnection::sessionBus().call(controllerCall(QStringLiteral("State")));
+    return reply.isValid() ? reply.value() : -1;
+}
+
+QString currentInputMethod()
+{
+    const QDBusReply<QString> reply =
+        QDBusConnection::sessionBus().call(controllerCall(QStringLiteral("CurrentInputMethod")));
+    return reply.value();
+}
+
+// A real fcitx5 with Mozc on the private bus, run as the owner of its home. Mozc starts out
+// off: the profile's first input method is the plain keyboard.
+class Fcitx5Session {
+public:
+    Fcitx5Session()
+    {
+        const QString home = qEnvironmentVariable("INPUT_METHOD_HOME");
+        if (home.isEmpty())
+            qFatal("INPUT_METHOD_HOME is not set: run this test through with-session-bus.sh");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // A process group of its own, so that the mozc_server it starts can be ended with it.
+        m_process.setChildProcessModifier([] { ::setsid(); });
+
+        QStringList command{QStringLiteral("fcitx5"), QStringLiteral("-D"),
+                            QStringLiteral("--disable=wayland,waylandim")};
+        const QFileInfo homeInfo(home);
+        if (homeInfo.ownerId() != ::geteuid()) {
+            command.prepend(QStringLiteral("--clear-groups"));
+            command.prepend(QStringLiteral("--regid=%1").arg(homeInfo.groupId()));
+            command.prepend(QStringLiteral("--reuid=%1").arg(homeInfo.ownerId()));
+            command.prepend(QStringLiteral("setpriv"));
+        }
+        m_process.start(command.takeFirst(), command);
+        if (!m_process.waitForStarted())
+            qFatal("cannot start fcitx5");
+        m_group = static_cast<pid_t>(m_process.processId());
+        if (!QTest::qWaitFor([] { return imState() >= 0; }, 10000))
+            qFatal("fcitx5 did not come onto the bus");
+    }
+
+    ~Fcitx5Session()
+    {
+        QDBusConnection::sessionBus().call(controllerCall(QStringLiteral("Exit")));
+        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        // mozc_server outlives fcitx5; it is still in the group fcitx5 led.
+        if (m_group > 0)
+            ::kill(-m_group, SIGTERM);
+    }
+
+    Q_DISABLE_COPY_MOVE(Fcitx5Session)
+
+private:
+    QProcess m_process;
+    pid_t m_group = 0; // fcitx5's id, kept: QProcess forgets it once the process has ended
+};
+
+} // namespace
+
+class TestInputMethod : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void focusSwitchesMozcOn_data();
+    void focusSwitchesMozcOn();
+    void typedKeysBecomeThePassword();
+    void leavingTheFieldLeavesMozcOn();
+    void withoutInputMethodTheWindowIsSilent_data();
+    void withoutInputMethodTheWindowIsSilent();
+
+private:
+    // One fcitx5 serves the tests that need it; every window gets a fresh input context.
+    bool startFcitx5();
+    void stopFcitx5() { m_fcitx5.reset(); }
+
+    std::optional<Fcitx5Session> m_fcitx5;
+};
+
+void TestInputMethod::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"xcb", "the input method needs an X server");
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run through with-session-bus.sh");
+}
+
+void TestInputMethod::cleanupTestCase()
+{
+    stopFcitx5();
+}
+
+bool TestInputMethod::startFcitx5()
+{
+    if (!m_fcitx5)
+        m_fcitx5.emplace();
+    // The last test's window may hold the focused context until fcitx5 hears it closed.
+    return QTest::qWaitFor([] { return imState() == noFocusedContext; }, 5000);
+}
+
+void TestInputMethod::focusSwitchesMozcOn_data()
+{
+    QTest::addColumn<bool>("withBackend");
+    QTest::addColumn<int>("expectedState");
+    QTest::addColumn<QString>("expectedInputMethod");
+
+    // The first row shows the window's input context starts with the input method off.
+    QTest::newRow("no backend") << false << inactive << QStringLiteral("keyboard-us");
+    QTest::newRow("fcitx5 backend") << true << active << QStringLiteral("mozc");
+}
+
+void TestInputMethod::focusSwitchesMozcOn()
+{
+    QFETCH(bool, withBackend);
+    QFETCH(int, expectedState);
+    QFETCH(QString, expectedInputMethod);
+
+    QVERIFY(startFcitx5());
+    Platform platform = Platform::system();
+    if (!withBackend)
+        platform.inputMethod = createNullInputMethod();
+    const auto form = openMainForm(std::move(platform));
+    QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(form.get(), "HiraEdit"));
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), expectedState, 5000);
+    QCOMPARE(currentInputMethod(), expectedInputMethod);
+}
+
+void TestInputMethod::typedKeysBecomeThePassword()
+{
+    QVERIFY(startFcitx5());
+    const auto form = openMainForm();
+    auto *hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
+
+    typeThroughX(form.get(), QStringLiteral("gakkou"));
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"がっこう", 5000);
+    // Mozc took the Return that committed the text: nothing was generated.
+    QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), QString());
+    QCOMPARE(form->resultText(), QString());
+
+    QTest::mouseClick(child<QPushButton>(form.get(), "MakeRomajiBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), u"gakkou");
+    QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
+    QCOMPARE(pasteFromClipboard(), QByteArray("がっこう\r\ngakkou\r\n"));
+}
+
+void TestInputMethod::leavingTheFieldLeavesMozcOn()
+{
+    QVERIFY(startFcitx5());
+    const auto form = openMainForm();
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
+
+    // Off by key to the generate button, which takes no text, then into the confirmation box,
+    // which does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QPushButton>(form.get(), "MakeRomajiBtn"));
+
+    auto *resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
+    QTRY_COMPARE(currentInputMethod(), u"mozc");
+    QCOMPARE(imState(), active);
+}
+
+void TestInputMethod::withoutInputMethodTheWindowIsSilent_data()
+{
+    QTest::addColumn<bool>("withSessionBus");
+
+    QTest::newRow("session bus without fcitx5") << true;
+    QTest::newRow("no session bus") << false;
+}
+
+void TestInputMethod::withoutInputMethodTheWindowIsSilent()
+{
+    QFETCH(bool, withSessionBus);
+    stopFcitx5();
+
+    // The real program, set up for fcitx5 as a user's desktop would be, with none running.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+    environment.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
+    if (!withSessionBus)
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KANABELL_BINARY), QStringList());
+    QVERIFY(program.waitForStarted());
+
+    const ProgramResult search = runProgram(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--pid"), QString::number(program.processId())});
+    const QString windowId = QString::fromLatin1(search.output).split(u'\n').first();
+    QVERIFY(!windowId.isEmpty());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                           QStringLiteral("80"), QStringLiteral("がっこう")});
+    // Tab to the generate button and press it.
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
+    QTRY_COMPARE(pasteFromClipboard(), QByteArray("がっこう\r\ngakkou\r\n"));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+}
+
+int main(int argc, char *argv[])
+{
+    // Qt chooses its input-method plugin when the application starts.
+    qputenv("QT_IM_MODULE", "fcitx");
+    qputenv("XMODIFIERS", "@im=fcitx");
+    QApplication app(argc, argv);
+    TestInputMethod test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inputmethod.moc"
