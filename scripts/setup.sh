@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev libicu-dev fonts-ipafont-gothic fonts-ipafont-mincho)
+packages+=(libbenchmark-dev libxcb1-dev) # bench/ builds with the project
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xvfb xauth xdotool xclip x11-utils locales fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus dbus-daemon util-linux)
     packages+=(desktop-file-utils appstream) # validators of the installed desktop files
