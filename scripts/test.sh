@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs the whole test suite. The window tests need an
-# X server: without a display, a private Xvfb is started for the run and stopped after it.
+# Sets up what is missing, builds, and runs the whole test suite; then fuzzes the converter and
+# the command line's stream for a bounded time, and runs the suite once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan). The window tests need an X
+# server: without a display, a private Xvfb is started for the run and stopped after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +16,5 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 
 ctest --test-dir build --output-on-failure
+scripts/fuzz.sh 60
+scripts/sanitize.sh

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the whole project again with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan and runs the test suite there. Any finding stops the test that made it, so it
+# shows as a failed test. Needs an X server like scripts/test.sh (which calls this).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t packages < <(grep -v '^#' scripts/hardening-packages.txt)
+scripts/install-missing.sh "${packages[@]}"
+
+if [[ ! -f build-asan/build.ninja ]]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANABELL_BUILD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+cmake --build build-asan -- --quiet
+
+# Leaks are checked too; the suppressions name only system libraries (see the file).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir build-asan --output-on-failure
