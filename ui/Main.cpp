@@ -3,13 +3,13 @@
 
 #include "Help.h"
 #include "HiraToRomaji.h"
-#include "SaveFileName.h"
-#include "WindowPlacement.h"
-#include "version.h"
 #include "platform/DateTimeText.h"
 #include "platform/ErrorReport.h"
 #include "platform/PrivateFile.h"
 #include "platform/TextEncoding.h"
+#include "SaveFileName.h"
+#include "version.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QLayout>
@@ -21,6 +21,21 @@
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
+
+QFont designFont(const QString &family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void setColours(QWidget *field, const QColor &text, const QColor &background)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, background);
+    field->setPalette(palette);
+}
 
 std::u16string_view toU16View(const QString &text)
 {
@@ -37,6 +52,7 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
 {
     ui->setupUi(this);
     WindowPlacement::setKanabellIcon(*this);
+    applyDesignLook();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -61,6 +77,28 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
 }
 
 TMainForm::~TMainForm() = default;
+
+// Fonts are given in pixels, which a .ui file cannot express; labels, the button and the menu
+// take their font from their parent, as the design has it.
+void TMainForm::applyDesignLook()
+{
+    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+    const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
+    setFont(designFont(gothic, 13));
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui->GroupBox3), static_cast<QWidget *>(ui->Label8),
+          static_cast<QWidget *>(ui->SaveBtn), static_cast<QWidget *>(ui->ClearBtn)})
+        widget->setFont(designFont(gothic, 16));
+    ui->HiraEdit->setFont(designFont(mincho, 27));
+    ui->RomajiEdit->setFont(designFont(mincho, 27));
+    ui->KetaEdit->setFont(designFont(QStringLiteral("Yu Gothic UI"), 16));
+    ui->ResultMemo->setFont(designFont(QStringLiteral("MS UI Gothic"), 19));
+
+    setColours(ui->HiraEdit, QColor(0x00, 0x00, 0x80),
+               QColor(0xfa, 0xeb, 0xd7));                            // navy, antique white
+    setColours(ui->RomajiEdit, Qt::white, QColor(0x46, 0x82, 0xb4)); // steel blue
+    setColours(ui->KetaEdit, Qt::black, Qt::yellow);
+}
 
 QString TMainForm::resultText() const
 {
@@ -132,7 +170,7 @@ void TMainForm::AboutMenuClick()
 {
     QMessageBox about(QMessageBox::Information, QStringLiteral(KANABELL_NAME),
                       QStringLiteral(KANABELL_NAME " バージョン " KANABELL_VERSION "\n"
-                                     "製品バージョン " KANABELL_PRODUCT_VERSION),
+                                                   "製品バージョン " KANABELL_PRODUCT_VERSION),
                       QMessageBox::Ok, this);
     about.setObjectName(QStringLiteral("AboutMessage"));
     about.exec();

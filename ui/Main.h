@@ -34,6 +34,8 @@ private:
     void RomajiEditClick();
     void FormShow();
 
+    void applyDesignLook();
+
     // Replaces the clipboard's content; a failure is reported to the user and gives false.
     bool putOnClipboard(const QString &text);
 

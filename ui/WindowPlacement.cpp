@@ -15,8 +15,10 @@ void centreOnScreen(QWidget &window)
 
 void setKanabellIcon(QWidget &window)
 {
+    // Title bars and task switchers want small sizes; larger ones only slow the start, since
+    // every size is decoded and sent to the window system. Launchers take the installed icon.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/icons/kanabell-%1.png").arg(size), QSize(size, size));
     window.setWindowIcon(icon);
 }

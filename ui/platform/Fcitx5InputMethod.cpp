@@ -46,7 +46,9 @@ public:
     {
         stop(); // a switch for an earlier focus gives way to this one
         m_giveUp.setRemainingTime(pollLimit);
-        askState();
+        // Nothing to ask before the context exists (see pollInterval); waiting also keeps
+        // connecting to the bus off the window's way to the screen at start.
+        m_nextPoll.start();
     }
 
     void fieldLostFocus() override { stop(); }
