@@ -11,8 +11,16 @@ const QString crlf = QStringLiteral("\r\n");
 
 QString ConfirmationBox::crlfText() const
 {
-    QString text = toPlainText();
-    text.replace(u'\n', crlf);
+    // One pass into a string of the final size: the list may hold hundreds of thousands of
+    // lines, and widening it in place would move its tail again and again.
+    const QString plain = toPlainText();
+    QString text(plain.size() + plain.count(u'\n'), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : plain) {
+        if (c == u'\n')
+            *out++ = u'\r';
+        *out++ = c;
+    }
     return text;
 }
 
