@@ -60,6 +60,19 @@ MessageBoxCatcher::MessageBoxCatcher()
     });
 }
 
+QString focusProgramWindow(const QProcess &program)
+{
+    const ProgramResult search = runProgram(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--pid"), QString::number(program.processId())});
+    const QString windowId = QString::fromLatin1(search.output).split(u'\n').first();
+    if (!windowId.isEmpty())
+        runProgram(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    return windowId;
+}
+
 void typeThroughX(QWidget *window, const QString &text)
 {
     const QString windowId = QString::number(window->window()->winId());

@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QStringList>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments);
 
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
+
+// Waits for the started program's window to show and gives it the keyboard. Returns the
+// window's id, empty when none showed.
+QString focusProgramWindow(const QProcess &program);
 
 // Types text into the focused window through the X server, as the keyboard would.
 void typeThroughX(QWidget *window, const QString &text);

@@ -1,6 +1,6 @@
 #include "Main.h"
-#include "WindowTestSupport.h"
 #include "platform/Fonts.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -41,7 +41,8 @@ QStringList expectedHelpLines()
         indent + u"２．「確認」 ボックスの文字列は、クリックするとコピーされます。",
         indent + u"３．「保存」 ボタンをクリックすると、「確認」 ボックスの全ての文字列が、",
         indent + indent + u"\"251111154403.txt\" のような日付＋時刻のファイル名で保存されます。",
-        indent + u"４．「クリア」 ボタンをクリックすると、「確認」 ボックスの文字列は削除されます。",
+        indent +
+            u"４．「クリア」 ボタンをクリックすると、「確認」 ボックスの文字列は削除されます。",
         QString(),
         indent + u"備考：",
         indent + u"NIST の 2024 年更新パスワードガイドラインでは、",

@@ -238,14 +238,7 @@ void TestInputMethod::withoutInputMethodTheWindowIsSilent()
     program.start(QStringLiteral(KANABELL_BINARY), QStringList());
     QVERIFY(program.waitForStarted());
 
-    const ProgramResult search = runProgram(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-         QStringLiteral("--pid"), QString::number(program.processId())});
-    const QString windowId = QString::fromLatin1(search.output).split(u'\n').first();
-    QVERIFY(!windowId.isEmpty());
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    QVERIFY(!focusProgramWindow(program).isEmpty());
     runProgram(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                            QStringLiteral("80"), QStringLiteral("がっこう")});
     // Tab to the generate button and press it.

@@ -399,14 +399,7 @@ void TestMainWindow::exitMenuEndsTheProgram()
     QProcess program;
     program.start(QStringLiteral(KANABELL_BINARY), QStringList());
     QVERIFY(program.waitForStarted());
-    const ProgramResult search = runProgram(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-         QStringLiteral("--pid"), QString::number(program.processId())});
-    const QString windowId = QString::fromLatin1(search.output).split(u'\n').first();
-    QVERIFY(!windowId.isEmpty());
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    QVERIFY(!focusProgramWindow(program).isEmpty());
     runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+f")});
     QTest::qWait(300); // as a person would, after the menu has opened
     runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("x")});

@@ -1,6 +1,6 @@
 #include "Main.h"
-#include "WindowTestSupport.h"
 #include "platform/Fonts.h"
+#include "WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -36,7 +36,8 @@ QByteArray contentOf(const QString &fileName)
     return file.readAll();
 }
 
-const QByteArray twoEntries = QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\nきんえん\r\nkinen\r\n\r\n");
+const QByteArray twoEntries =
+    QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\nきんえん\r\nkinen\r\n\r\n");
 
 } // namespace
 
@@ -168,11 +169,13 @@ void TestSaveClear::savesInTheLocaleCharacterSet_data()
     // The C locale's 7-bit ASCII would destroy every kana line.
     QTest::newRow("C locale") << QByteArrayLiteral("ANSI_X3.4-1968") << twoEntries;
     QTest::newRow("EUC-JP") << QByteArrayLiteral("EUC-JP")
-                            << QByteArrayLiteral("\xa4\xac\xa4\xc3\xa4\xb3\xa4\xa6\r\ngakkou\r\n\r\n"
-                                                 "\xa4\xad\xa4\xf3\xa4\xa8\xa4\xf3\r\nkinen\r\n\r\n");
+                            << QByteArrayLiteral(
+                                   "\xa4\xac\xa4\xc3\xa4\xb3\xa4\xa6\r\ngakkou\r\n\r\n"
+                                   "\xa4\xad\xa4\xf3\xa4\xa8\xa4\xf3\r\nkinen\r\n\r\n");
     QTest::newRow("Shift_JIS") << QByteArrayLiteral("SHIFT_JIS")
-                               << QByteArrayLiteral("\x82\xaa\x82\xc1\x82\xb1\x82\xa4\r\ngakkou\r\n\r\n"
-                                                    "\x82\xab\x82\xf1\x82\xa6\x82\xf1\r\nkinen\r\n\r\n");
+                               << QByteArrayLiteral(
+                                      "\x82\xaa\x82\xc1\x82\xb1\x82\xa4\r\ngakkou\r\n\r\n"
+                                      "\x82\xab\x82\xf1\x82\xa6\x82\xf1\r\nkinen\r\n\r\n");
 }
 
 void TestSaveClear::savesInTheLocaleCharacterSet()
