@@ -39,6 +39,26 @@ struct Utf8Text {
     }
 };
 
+// What a kana writes, given the kana after it. っ writes only the first letter of the next
+// kana's romaji, even where that kana starts a combination (っきゃ → kkya) or the letter is
+// unusual (っち → cchi).
+inline Packed entryFor(const PackedRows &rows, std::size_t kana, Packed single,
+                       std::size_t next) noexcept
+{
+    return (single & sokuonFlag) ? rows.doubled[next] : rows.cell[kana][rows.column[next]];
+}
+
+// Writes all three letter slots and moves on by the entry's letter count, or not at all for the
+// small half of a combination already written. Returns whether the next kana is such a half.
+template <typename Unit> inline bool writeEntry(Unit *&out, Packed entry, bool taken) noexcept
+{
+    out[0] = static_cast<Unit>(entry & 0xFF);
+    out[1] = static_cast<Unit>((entry >> 8) & 0xFF);
+    out[2] = static_cast<Unit>((entry >> 16) & 0xFF);
+    out += taken ? 0 : letterCount(entry);
+    return entry & pairFlag;
+}
+
 // The one conversion loop for both encodings. `out` has room for three units per input unit
 // (UTF-16) or one byte per input byte plus one (UTF-8): no kana's romaji is longer than that,
 // and the three-slot write at the last kana still ends inside it.
@@ -51,7 +71,6 @@ template <typename Text>
 std::size_t convert(const typename Text::Unit *in, std::size_t length, typename Text::Unit *&out,
                     bool atEnd) noexcept
 {
-    using Unit = typename Text::Unit;
     const PackedRows &rows = packedRows;
     constexpr std::size_t step = Text::kanaUnits;
     std::size_t i = 0;
@@ -67,18 +86,13 @@ std::size_t convert(const typename Text::Unit *in, std::size_t length, typename 
         }
         const std::size_t next = Text::kanaAtWhole(in + i + step);
         const Packed single = rows.cell[kana][otherColumn];
-        const Packed entry =
-            (single & sokuonFlag) ? rows.doubled[next] : rows.cell[kana][rows.column[next]];
+        const Packed entry = entryFor(rows, kana, single, next);
         if (!(single & known)) { // a hiragana without a row
             *out++ = in[i++];
             taken = false;
             continue;
         }
-        out[0] = static_cast<Unit>(entry & 0xFF);
-        out[1] = static_cast<Unit>((entry >> 8) & 0xFF);
-        out[2] = static_cast<Unit>((entry >> 16) & 0xFF);
-        out += taken ? 0 : letterCount(entry);
-        taken = entry & pairFlag;
+        taken = writeEntry(out, entry, taken);
         i += step;
     }
 
@@ -96,16 +110,7 @@ std::size_t convert(const typename Text::Unit *in, std::size_t length, typename 
             break; // its romaji depends on what comes next
 
         const std::size_t next = hasNext ? Text::kanaAt(in + i + step) : kanaCount;
-        // っ writes only the first letter, even where the next kana starts a combination
-        // (っきゃ → kkya) or the letter is unusual (っち → cchi).
-        const Packed entry =
-            (single & sokuonFlag) ? rows.doubled[next] : rows.cell[kana][rows.column[next]];
-
-        out[0] = static_cast<Unit>(entry & 0xFF);
-        out[1] = static_cast<Unit>((entry >> 8) & 0xFF);
-        out[2] = static_cast<Unit>((entry >> 16) & 0xFF);
-        out += taken ? 0 : letterCount(entry);
-        taken = entry & pairFlag;
+        taken = writeEntry(out, entryFor(rows, kana, single, next), taken);
         i += step;
     }
     return i;
