@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QMessageBox>
 
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -86,17 +87,15 @@ void TMainForm::applyDesignLook()
     const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
     setFont(designFont(gothic, 13));
     for (QWidget *widget :
-         {static_cast<QWidget *>(ui->GroupBox3), static_cast<QWidget *>(ui->Label8),
-          static_cast<QWidget *>(ui->SaveBtn), static_cast<QWidget *>(ui->ClearBtn)})
+         std::initializer_list<QWidget *>{ui->GroupBox3, ui->Label8, ui->SaveBtn, ui->ClearBtn})
         widget->setFont(designFont(gothic, 16));
     ui->HiraEdit->setFont(designFont(mincho, 27));
     ui->RomajiEdit->setFont(designFont(mincho, 27));
     ui->KetaEdit->setFont(designFont(QStringLiteral("Yu Gothic UI"), 16));
     ui->ResultMemo->setFont(designFont(QStringLiteral("MS UI Gothic"), 19));
 
-    setColours(ui->HiraEdit, QColor(0x00, 0x00, 0x80),
-               QColor(0xfa, 0xeb, 0xd7));                            // navy, antique white
-    setColours(ui->RomajiEdit, Qt::white, QColor(0x46, 0x82, 0xb4)); // steel blue
+    setColours(ui->HiraEdit, QColor(u"navy"_qs), QColor(u"antiquewhite"_qs));
+    setColours(ui->RomajiEdit, Qt::white, QColor(u"steelblue"_qs));
     setColours(ui->KetaEdit, Qt::black, Qt::yellow);
 }
 
