@@ -37,6 +37,19 @@ void clickThroughX(QWidget *widget);
 // A main window shown on screen, with the keyboard.
 std::unique_ptr<TMainForm> openMainForm(Platform platform = Platform::system());
 
+// A clock and locale set by the test, so that any moment can be saved at. Starts at
+// 2025/11/11 15:44:03 in Japanese, written as UTF-8.
+class FixedSaveEnvironment final : public SaveEnvironment {
+public:
+    QDateTime now() const override { return moment; }
+    QString timeLocale() const override { return locale; }
+    QByteArray codeset() const override { return characterSet; }
+
+    QDateTime moment{QDate(2025, 11, 11), QTime(15, 44, 3)};
+    QString locale = QStringLiteral("ja_JP");
+    QByteArray characterSet = QByteArrayLiteral("UTF-8");
+};
+
 // A clipboard that another program holds open.
 class BusyClipboard final : public Clipboard {
 public:

@@ -22,14 +22,6 @@ using namespace WindowTest;
 
 namespace {
 
-// UTF-8 everywhere, so that what is saved can be compared with the box byte for byte.
-class Utf8SaveEnvironment final : public SaveEnvironment {
-public:
-    QDateTime now() const override { return {QDate(2025, 11, 11), QTime(15, 44, 3)}; }
-    QString timeLocale() const override { return QStringLiteral("ja_JP"); }
-    QByteArray codeset() const override { return QByteArrayLiteral("UTF-8"); }
-};
-
 QString romajiOf(const QString &text)
 {
     const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()),
@@ -79,7 +71,8 @@ void TestHostile::init()
     previousDirectory = QDir::currentPath();
     QVERIFY(QDir::setCurrent(workingDirectory.path()));
     Platform platform = Platform::system();
-    platform.saveEnvironment = std::make_unique<Utf8SaveEnvironment>();
+    // UTF-8, so that what is saved compares with the box byte for byte.
+    platform.saveEnvironment = std::make_unique<FixedSaveEnvironment>();
     form = openMainForm(std::move(platform));
 }
 

@@ -16,18 +16,6 @@ using namespace WindowTest;
 
 namespace {
 
-// A clock and locale set by the test, so that any moment can be saved at.
-class FixedSaveEnvironment final : public SaveEnvironment {
-public:
-    QDateTime now() const override { return moment; }
-    QString timeLocale() const override { return locale; }
-    QByteArray codeset() const override { return characterSet; }
-
-    QDateTime moment{QDate(2025, 11, 11), QTime(15, 44, 3)};
-    QString locale = QStringLiteral("ja_JP");
-    QByteArray characterSet = QByteArrayLiteral("UTF-8");
-};
-
 QByteArray contentOf(const QString &fileName)
 {
     QFile file(fileName);
