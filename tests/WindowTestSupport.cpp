@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -27,6 +28,22 @@ QByteArray pasteFromClipboard(const QString &target)
                       {QStringLiteral("-o"), QStringLiteral("-selection"),
                        QStringLiteral("clipboard"), QStringLiteral("-t"), target})
         .output;
+}
+
+void offerThroughClipboard(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(fileName));
+    const QByteArray bytes = file.readAll();
+    if (runProgram(QStringLiteral("xclip"),
+                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
+                    fileName})
+            .exitCode != 0)
+        qFatal("xclip could not take the clipboard");
+    // Whoever held the clipboard before keeps it until xclip's background half takes over.
+    if (!QTest::qWaitFor([&] { return pasteFromClipboard() == bytes; }, 10000))
+        qFatal("xclip did not take the clipboard");
 }
 
 void clickThroughX(QWidget *widget)

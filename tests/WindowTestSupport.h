@@ -23,6 +23,10 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments);
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 
+// Puts a file's bytes on the system clipboard as UTF-8 text held by another program (xclip),
+// and returns once that program owns the clipboard: xclip takes it only after it returns.
+void offerThroughClipboard(const QString &fileName);
+
 // Waits for the started program's window to show and gives it the keyboard. Returns the
 // window's id, empty when none showed.
 QString focusProgramWindow(const QProcess &program);

@@ -110,9 +110,7 @@ void TestHostile::megabytePasteFromAnotherProgram()
     QVERIFY(source.open());
     source.write(text.toUtf8());
     source.flush();
-    QVERIFY(
-        runProgram(u"xclip"_qs, {u"-selection"_qs, u"clipboard"_qs, u"-i"_qs, source.fileName()})
-            .exitCode == 0);
+    offerThroughClipboard(source.fileName());
 
     pasteIntoField();
     QCOMPARE(field()->text().size(), text.size());
