@@ -2,31 +2,40 @@
 
 #include "RomajiTables.h"
 
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 using namespace RomajiTables;
 
-// How one encoding shows a kana: its index among the kana (kanaCount for anything else) and
-// how many code units it takes.
+// How one encoding shows a kana (its index among the kana, kanaCount for anything else, and
+// how many code units it takes) and its table: entries whose letters have the encoding's unit
+// width, so that one store writes all three letter slots and a fourth unit of flags.
 struct Utf16Text {
     using Unit = char16_t;
+    using Entry = WidePacked;
     static constexpr std::size_t kanaUnits = 1;
+    static constexpr unsigned flags = wideFlagShift;
+    static const WideRows &rows() noexcept { return wideRows; }
     static std::size_t kanaAt(const Unit *text) noexcept { return kanaIndex(text[0]); }
     static std::size_t kanaAtWhole(const Unit *text) noexcept { return kanaIndex(text[0]); }
 };
 
 struct Utf8Text {
     using Unit = char;
+    using Entry = Packed;
     static constexpr std::size_t kanaUnits = 3;
+    static constexpr unsigned flags = flagShift;
+    static const PackedRows &rows() noexcept { return packedRows; }
     // Every hiragana of the tables is E3 81 xx or E3 82 xx. The input holds whole sequences,
     // so E3 is always a lead byte with two more after it.
     static std::size_t kanaAt(const Unit *text) noexcept
     {
         if (static_cast<unsigned char>(text[0]) != 0xE3)
             return kanaCount;
-        const auto second = static_cast<unsigned char>(text[1]);
-        const auto third = static_cast<unsigned char>(text[2]);
-        return kanaIndex(static_cast<char16_t>(0x3000 | (second & 0x3F) << 6 | (third & 0x3F)));
+        return kanaAtWhole(text);
     }
     // The same where three bytes are known to be there, without a branch.
     static std::size_t kanaAtWhole(const Unit *text) noexcept
@@ -39,70 +48,72 @@ struct Utf8Text {
     }
 };
 
-// What a kana writes, given the kana after it. っ writes only the first letter of the next
-// kana's romaji, even where that kana starts a combination (っきゃ → kkya) or the letter is
-// unusual (っち → cchi).
-inline Packed entryFor(const PackedRows &rows, std::size_t kana, Packed single,
-                       std::size_t next) noexcept
-{
-    return (single & sokuonFlag) ? rows.doubled[next] : rows.cell[kana][rows.column[next]];
-}
-
-// Writes all three letter slots and moves on by the entry's letter count, or not at all for the
-// small half of a combination already written. Returns whether the next kana is such a half.
-template <typename Unit> inline bool writeEntry(Unit *&out, Packed entry, bool taken) noexcept
-{
-    out[0] = static_cast<Unit>(entry & 0xFF);
-    out[1] = static_cast<Unit>((entry >> 8) & 0xFF);
-    out[2] = static_cast<Unit>((entry >> 16) & 0xFF);
-    out += taken ? 0 : letterCount(entry);
-    return entry & pairFlag;
-}
+// An entry's parts, read from where the encoding's table keeps the packed flags.
+template <typename Text> struct EntryOf {
+    using Entry = typename Text::Entry;
+    static constexpr unsigned shift = Text::flags - flagShift;
+    static Entry count(Entry entry) noexcept { return (entry >> Text::flags) & 3; }
+    static Entry isRow(Entry entry) noexcept { return (entry >> shift) / known; }
+    static Entry pair(Entry entry) noexcept { return (entry >> shift) / pairFlag & 1; }
+    static Packed packed(Entry entry) noexcept { return static_cast<Packed>(entry >> shift); }
+};
 
 // The one conversion loop for both encodings. `out` has room for three units per input unit
-// (UTF-16) or one byte per input byte plus one (UTF-8): no kana's romaji is longer than that,
-// and the three-slot write at the last kana still ends inside it.
+// (UTF-16) or one byte per input byte (UTF-8), plus the three units that the four-unit store
+// at the last unit may run past the romaji's end.
 //
-// Each kana is converted on its own from the kana after it, and the loop always moves on by
-// one kana: a small kana that the kana before it took into a combination writes nothing. The
-// loads for one kana then never wait for those of the kana before, and only the check for
-// "is this a kana at all" is a branch; the rest are table lookups.
+// Each unit is converted on its own from the kana after it, and the loop always moves on by
+// one unit or one kana: a small kana that the kana before it took into a combination writes
+// nothing. The loads for one unit then never wait for those of the unit before, and the main
+// loop has no branch but its own: which entry to write and how far to move are selected, so
+// that text mixing kana with line breaks or other characters costs no mispredictions.
+//
+// `out` is a copy of the caller's pointer, not a reference to it: a store through a reference
+// might change the pointer itself, so every letter would wait for the pointer to be read back.
+template <typename Unit> struct Converted {
+    std::size_t consumed;
+    Unit *end;
+};
+
 template <typename Text>
-std::size_t convert(const typename Text::Unit *in, std::size_t length, typename Text::Unit *&out,
-                    bool atEnd) noexcept
+Converted<typename Text::Unit> convert(const typename Text::Unit *in, std::size_t length,
+                                       typename Text::Unit *out, bool atEnd) noexcept
 {
-    const PackedRows &rows = packedRows;
+    using Entry = typename Text::Entry;
+    using Parts = EntryOf<Text>;
+    const auto &rows = Text::rows();
     constexpr std::size_t step = Text::kanaUnits;
     std::size_t i = 0;
-    bool taken = false; // this kana is the small half of a combination already written
+    Entry taken = 0; // 1: this kana is the small half of a combination already written
 
-    // While a whole kana fits after this one, nothing needs a bounds check.
-    while (i + 2 * step <= length) {
-        const std::size_t kana = Text::kanaAtWhole(in + i);
-        if (kana == kanaCount) {
-            *out++ = in[i++];
-            taken = false;
-            continue;
+    // While a whole kana fits after this one, nothing needs a bounds check. Masks, not
+    // conditions, pick what to write and how far to move, so that the compiler makes no branch
+    // of them. A unit without a row writes itself, and no such unit is ever taken.
+    if (length >= 2 * step) {
+        std::size_t kana = Text::kanaAtWhole(in);
+        while (i + 2 * step <= length) {
+            const std::size_t next = Text::kanaAtWhole(in + i + step);
+            const Entry entry = rows[kana][next];
+            const Entry isRow = Parts::isRow(entry);
+            const Entry word =
+                entry |
+                (static_cast<std::make_unsigned_t<typename Text::Unit>>(in[i]) & (isRow - 1));
+            std::memcpy(out, &word, sizeof word);
+            out += Parts::count(entry) & (taken - 1);
+            taken = Parts::pair(entry);
+            i += 1 + (step - 1) * isRow;
+            // With one unit per kana, the kana after this one is the next one looked at.
+            kana = step == 1 ? next : Text::kanaAtWhole(in + i);
         }
-        const std::size_t next = Text::kanaAtWhole(in + i + step);
-        const Packed single = rows.cell[kana][otherColumn];
-        const Packed entry = entryFor(rows, kana, single, next);
-        if (!(single & known)) { // a hiragana without a row
-            *out++ = in[i++];
-            taken = false;
-            continue;
-        }
-        taken = writeEntry(out, entry, taken);
-        i += step;
     }
 
     // The last few units, where the next one may be missing.
     while (i < length) {
         const std::size_t kana = Text::kanaAt(in + i);
-        const Packed single = rows.cell[kana][otherColumn];
+        const Packed single = Parts::packed(rows[kana][kanaCount]);
         if (!(single & known)) {
             *out++ = in[i++];
-            taken = false;
+            taken = 0;
             continue;
         }
         const bool hasNext = i + step < length;
@@ -110,10 +121,13 @@ std::size_t convert(const typename Text::Unit *in, std::size_t length, typename 
             break; // its romaji depends on what comes next
 
         const std::size_t next = hasNext ? Text::kanaAt(in + i + step) : kanaCount;
-        taken = writeEntry(out, entryFor(rows, kana, single, next), taken);
+        const Entry entry = rows[kana][next];
+        std::memcpy(out, &entry, sizeof entry);
+        out += Parts::count(entry) & (taken - 1);
+        taken = Parts::pair(entry);
         i += step;
     }
-    return i;
+    return {i, out};
 }
 
 } // namespace
@@ -121,9 +135,9 @@ std::size_t convert(const typename Text::Unit *in, std::size_t length, typename 
 std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool atEnd)
 {
     const std::size_t start = out.size();
-    out.resize(start + input.size() * 3);
-    char16_t *end = out.data() + start;
-    const std::size_t consumed = convert<Utf16Text>(input.data(), input.size(), end, atEnd);
+    out.resize(start + input.size() * 3 + 3);
+    const auto [consumed, end] =
+        convert<Utf16Text>(input.data(), input.size(), out.data() + start, atEnd);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return consumed;
 }
@@ -131,9 +145,9 @@ std::size_t AppendRomaji(std::u16string_view input, std::u16string &out, bool at
 std::size_t AppendRomajiUtf8(std::string_view input, std::string &out, bool atEnd)
 {
     const std::size_t start = out.size();
-    out.resize(start + input.size() + 1);
-    char *end = out.data() + start;
-    const std::size_t consumed = convert<Utf8Text>(input.data(), input.size(), end, atEnd);
+    out.resize(start + input.size() + 3);
+    const auto [consumed, end] =
+        convert<Utf8Text>(input.data(), input.size(), out.data() + start, atEnd);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return consumed;
 }

@@ -68,6 +68,9 @@ constexpr RomajiTables::Packed pack(std::u16string_view romaji)
     return entry | static_cast<RomajiTables::Packed>(romaji.size()) << 24;
 }
 
+// Column of a unit after a kana: small ゃ, ゅ, ょ, or anything else.
+constexpr std::size_t otherColumn = 3;
+
 constexpr std::size_t columnOf(char16_t small)
 {
     switch (small) {
@@ -78,7 +81,7 @@ constexpr std::size_t columnOf(char16_t small)
     case u'\u3087': // ょ
         return 2;
     default:
-        return RomajiTables::otherColumn;
+        return otherColumn;
     }
 }
 
@@ -87,13 +90,21 @@ constexpr bool isKana(char16_t unit)
     return RomajiTables::kanaIndex(unit) < RomajiTables::kanaCount;
 }
 
+// The rows as the converter meets them: by kana and the column of the unit after it, and what
+// a っ before each kana writes. Index kanaCount is "not a kana".
+struct Columns {
+    std::array<std::array<RomajiTables::Packed, 4>, RomajiTables::kanaCount + 1> cell{};
+    std::array<std::size_t, RomajiTables::kanaCount + 1> column{};
+    std::array<RomajiTables::Packed, RomajiTables::kanaCount + 1> doubled{};
+};
+
 // A row that does not fit the packed form fails the build, not the program.
-constexpr RomajiTables::PackedRows packRows()
+constexpr Columns columnsOfRows()
 {
     using namespace RomajiTables;
-    PackedRows rows{};
+    Columns rows{};
     for (std::size_t i = 0; i < kanaCount; ++i)
-        rows.column[i] = static_cast<std::uint8_t>(columnOf(static_cast<char16_t>(firstKana + i)));
+        rows.column[i] = columnOf(static_cast<char16_t>(firstKana + i));
     rows.column[kanaCount] = otherColumn;
     for (const RomajiRow &row : KanaMap) {
         if (row.kana.size() != 1 || !isKana(row.kana[0]))
@@ -124,6 +135,43 @@ constexpr RomajiTables::PackedRows packRows()
     return rows;
 }
 
+// っ writes only the first letter of the next kana's romaji, even where that kana starts a
+// combination (っきゃ → kkya) or the letter is unusual (っち → cchi).
+constexpr RomajiTables::PackedRows packRows()
+{
+    using namespace RomajiTables;
+    constexpr Columns rows = columnsOfRows();
+    PackedRows packed{};
+    for (std::size_t kana = 0; kana <= kanaCount; ++kana) {
+        const Packed single = rows.cell[kana][otherColumn];
+        for (std::size_t next = 0; next <= kanaCount; ++next) {
+            Packed &entry = packed[kana][next];
+            entry = (single & sokuonFlag) ? (single & ~Packed{0xFFFFFF}) | rows.doubled[next]
+                                          : rows.cell[kana][rows.column[next]];
+            if (!(entry & known))
+                entry = Packed{1} << flagShift;
+        }
+    }
+    return packed;
+}
+
+constexpr RomajiTables::WideRows widen(const RomajiTables::PackedRows &packed)
+{
+    using namespace RomajiTables;
+    WideRows wide{};
+    for (std::size_t kana = 0; kana <= kanaCount; ++kana) {
+        for (std::size_t next = 0; next <= kanaCount; ++next) {
+            const Packed entry = packed[kana][next];
+            WidePacked &widened = wide[kana][next];
+            for (unsigned letter = 0; letter < 3; ++letter)
+                widened |= WidePacked{(entry >> 8 * letter) & 0xFF} << 16 * letter;
+            widened |= WidePacked{entry >> flagShift} << wideFlagShift;
+        }
+    }
+    return wide;
+}
+
 } // namespace
 
 constinit const RomajiTables::PackedRows RomajiTables::packedRows = packRows();
+constinit const RomajiTables::WideRows RomajiTables::wideRows = widen(packRows());

@@ -10,7 +10,8 @@
 //
 // A packed entry holds up to three ASCII letters in its low bytes (first letter lowest) and
 // the letter count in bits 24-25; the flags above say how the converter moves on. It copies
-// all three letter slots and advances by the count, which saves a branch per kana.
+// all three letter slots and advances by the count, which saves a branch per kana. Entries are
+// looked up by a kana and the kana after it, so that combinations and っ cost no extra step.
 namespace RomajiTables {
 
 using Packed = std::uint32_t;
@@ -23,30 +24,30 @@ constexpr std::size_t sokuonIndex = u'\u3063' - firstKana; // っ
 constexpr Packed pairFlag = 1u << 26;   // the entry covers this kana and the small one after it
 constexpr Packed sokuonFlag = 1u << 27; // っ: the letters come from the next kana
 constexpr Packed leadsYouon = 1u << 30; // some combination starts with this kana
-constexpr Packed known = 1u << 31;      // the kana has a row; zero entries are copied as they are
+constexpr Packed known = 1u << 31;      // the kana has a row; units without one are copied
+constexpr unsigned flagShift = 24;      // the count and flags stand above the three letters
 
 constexpr unsigned letterCount(Packed entry) noexcept
 {
     return (entry >> 24) & 3u;
 }
 
-// Column of `cell` for whatever follows a kana: small ゃ, ゅ, ょ, or anything else.
-constexpr std::size_t otherColumn = 3;
+// By kana, then by the kana after it: what the kana writes when followed by that kana. Both
+// indexes have one more row, kanaCount, for "not a kana", so that the converter can look up
+// whatever it meets without a branch. The flags of a kana are set in every entry of its row.
+// A unit without a row has no letters and a count of one: the converter writes the unit.
+template <typename Entry> using Rows = std::array<std::array<Entry, kanaCount + 1>, kanaCount + 1>;
+using PackedRows = Rows<Packed>;
 
-// Every array has one more row, at index kanaCount, for "not a kana": zero entries and
-// otherColumn, so that the converter can look up whatever it meets without a branch.
-struct PackedRows {
-    // By kana, then by the column of the unit after it: the combination's entry where the kana
-    // and that small kana have one, the kana's own entry otherwise.
-    std::array<std::array<Packed, 4>, kanaCount + 1> cell{};
-    // Column of each kana as the unit after another: 0-2 for ゃ, ゅ, ょ, otherColumn for the rest.
-    std::array<std::uint8_t, kanaCount + 1> column{};
-    // What a っ before each kana writes: the first letter of the kana's romaji, if any.
-    std::array<Packed, kanaCount + 1> doubled{};
-};
+// The same rows with each letter widened to a UTF-16 unit: three letters in the low 48 bits,
+// the count and flags of the packed entry from bit 48 up.
+using WidePacked = std::uint64_t;
+constexpr unsigned wideFlagShift = 48;
+using WideRows = Rows<WidePacked>;
 
 // The packed rows; index by kanaIndex().
 extern const PackedRows packedRows;
+extern const WideRows wideRows;
 
 // Offset of a UTF-16 unit among the kana, or kanaCount when it is not one.
 constexpr std::size_t kanaIndex(char16_t unit) noexcept

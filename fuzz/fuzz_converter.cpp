@@ -21,7 +21,7 @@ void require(bool condition)
 bool hasRow(char16_t unit)
 {
     using namespace RomajiTables;
-    return packedRows.cell[kanaIndex(unit)][otherColumn] & known;
+    return packedRows[kanaIndex(unit)][kanaCount] & known;
 }
 
 } // namespace
