@@ -19,6 +19,12 @@ struct Utf16Text {
     static constexpr std::size_t kanaUnits = 1;
     static constexpr unsigned flags = wideFlagShift;
     static const WideRows &rows() noexcept { return wideRows; }
+    // The letters, or the unit itself where the entry says it is copied.
+    static Entry word(Entry entry, Unit unit) noexcept
+    {
+        const auto copyMask = static_cast<Entry>(static_cast<std::int64_t>(entry) >> 63);
+        return entry | (unit & copyMask);
+    }
     static std::size_t kanaAt(const Unit *text) noexcept { return kanaIndex(text[0]); }
     static std::size_t kanaAtWhole(const Unit *text) noexcept { return kanaIndex(text[0]); }
 };
@@ -29,6 +35,8 @@ struct Utf8Text {
     static constexpr std::size_t kanaUnits = 3;
     static constexpr unsigned flags = flagShift;
     static const PackedRows &rows() noexcept { return packedRows; }
+    // Units without a row are copied before an entry is written.
+    static Entry word(Entry entry, Unit) noexcept { return entry; }
     // Every hiragana of the tables is E3 81 xx or E3 82 xx. The input holds whole sequences,
     // so E3 is always a lead byte with two more after it.
     static std::size_t kanaAt(const Unit *text) noexcept
@@ -53,7 +61,7 @@ template <typename Text> struct EntryOf {
     using Entry = typename Text::Entry;
     static constexpr unsigned shift = Text::flags - flagShift;
     static Entry count(Entry entry) noexcept { return (entry >> Text::flags) & 3; }
-    static Entry isRow(Entry entry) noexcept { return (entry >> shift) / known; }
+    static bool isRow(Entry entry) noexcept { return (entry >> shift) & known; }
     static Entry pair(Entry entry) noexcept { return (entry >> shift) / pairFlag & 1; }
     static Packed packed(Entry entry) noexcept { return static_cast<Packed>(entry >> shift); }
 };
@@ -86,24 +94,31 @@ Converted<typename Text::Unit> convert(const typename Text::Unit *in, std::size_
     std::size_t i = 0;
     Entry taken = 0; // 1: this kana is the small half of a combination already written
 
-    // While a whole kana fits after this one, nothing needs a bounds check. Masks, not
-    // conditions, pick what to write and how far to move, so that the compiler makes no branch
-    // of them. A unit without a row writes itself, and no such unit is ever taken.
+    // While a whole kana fits after this one, nothing needs a bounds check. The table, not
+    // conditions, says what to write and how far to move; a unit without a row writes itself.
     if (length >= 2 * step) {
         std::size_t kana = Text::kanaAtWhole(in);
         while (i + 2 * step <= length) {
             const std::size_t next = Text::kanaAtWhole(in + i + step);
             const Entry entry = rows[kana][next];
-            const Entry isRow = Parts::isRow(entry);
-            const Entry word =
-                entry |
-                (static_cast<std::make_unsigned_t<typename Text::Unit>>(in[i]) & (isRow - 1));
+            if constexpr (step > 1) {
+                // Where a kana is longer than other units, where to read next depends on what
+                // was read: a branch lets the processor guess that and run ahead, where a
+                // selected step would make every kana wait for the one before.
+                if (!Parts::isRow(entry)) {
+                    *out++ = in[i++];
+                    kana = Text::kanaAtWhole(in + i);
+                    continue;
+                }
+            }
+            const Entry word = Text::word(entry, in[i]);
             std::memcpy(out, &word, sizeof word);
+            // Masks, not conditions: the compiler makes no branch of them.
             out += Parts::count(entry) & (taken - 1);
             taken = Parts::pair(entry);
-            i += 1 + (step - 1) * isRow;
-            // With one unit per kana, the kana after this one is the next one looked at.
-            kana = step == 1 ? next : Text::kanaAtWhole(in + i);
+            i += step;
+            // The kana after this one is the next one looked at.
+            kana = next;
         }
     }
 

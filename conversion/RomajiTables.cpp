@@ -159,13 +159,14 @@ constexpr RomajiTables::WideRows widen(const RomajiTables::PackedRows &packed)
 {
     using namespace RomajiTables;
     WideRows wide{};
-    for (std::size_t kana = 0; kana <= kanaCount; ++kana) {
+    for (std::size_t kana = 0; kana < packed.size(); ++kana) {
         for (std::size_t next = 0; next <= kanaCount; ++next) {
             const Packed entry = packed[kana][next];
             WidePacked &widened = wide[kana][next];
             for (unsigned letter = 0; letter < 3; ++letter)
                 widened |= WidePacked{(entry >> 8 * letter) & 0xFF} << 16 * letter;
             widened |= WidePacked{entry >> flagShift} << wideFlagShift;
+            widened |= (entry & known) ? 0 : wideCopyFlag;
         }
     }
     return wide;

@@ -40,9 +40,11 @@ template <typename Entry> using Rows = std::array<std::array<Entry, kanaCount + 
 using PackedRows = Rows<Packed>;
 
 // The same rows with each letter widened to a UTF-16 unit: three letters in the low 48 bits,
-// the count and flags of the packed entry from bit 48 up.
+// the count and flags of the packed entry from bit 48 up, and in the top bit whether the unit
+// is copied, so that a sign-extending shift makes the mask that picks it.
 using WidePacked = std::uint64_t;
 constexpr unsigned wideFlagShift = 48;
+constexpr WidePacked wideCopyFlag = WidePacked{1} << 63;
 using WideRows = Rows<WidePacked>;
 
 // The packed rows; index by kanaIndex().
