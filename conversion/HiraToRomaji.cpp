@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -72,12 +71,12 @@ template <typename Text> struct EntryOf {
 //
 // Each unit is converted on its own from the kana after it, and the loop always moves on by
 // one unit or one kana: a small kana that the kana before it took into a combination writes
-// nothing. The loads for one unit then never wait for those of the unit before, and the main
-// loop has no branch but its own: which entry to write and how far to move are selected, so
-// that text mixing kana with line breaks or other characters costs no mispredictions.
+// nothing. The loads for one unit then never wait for those of the unit before. In UTF-16 the
+// main loop has no branch but its own: what to write and how far to move come from the entry,
+// so text that mixes kana with line breaks or other characters costs no mispredictions.
 //
-// `out` is a copy of the caller's pointer, not a reference to it: a store through a reference
-// might change the pointer itself, so every letter would wait for the pointer to be read back.
+// `out` is the caller's pointer by value: a store through a reference to it could, as far as
+// the compiler knows, change the pointer itself.
 template <typename Unit> struct Converted {
     std::size_t consumed;
     Unit *end;
@@ -94,8 +93,8 @@ Converted<typename Text::Unit> convert(const typename Text::Unit *in, std::size_
     std::size_t i = 0;
     Entry taken = 0; // 1: this kana is the small half of a combination already written
 
-    // While a whole kana fits after this one, nothing needs a bounds check. The table, not
-    // conditions, says what to write and how far to move; a unit without a row writes itself.
+    // While a whole kana fits after this one, nothing needs a bounds check. A unit without a
+    // row has an entry too, which writes the unit itself.
     if (length >= 2 * step) {
         std::size_t kana = Text::kanaAtWhole(in);
         while (i + 2 * step <= length) {
