@@ -13,6 +13,16 @@ QString romajiOf(const QString &text)
     return QString::fromStdU16String(HiraToRomaji(view));
 }
 
+// The same text through the UTF-8 form that the command line uses.
+QString romajiOfUtf8(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::string romaji;
+    AppendRomajiUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                     romaji, true);
+    return QString::fromStdString(romaji);
+}
+
 } // namespace
 
 class TestConversion : public QObject {
@@ -76,6 +86,7 @@ void TestConversion::everyRow()
     QFETCH(QString, kana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(kana), romaji);
+    QCOMPARE(romajiOfUtf8(kana), romaji);
 }
 
 void TestConversion::phrases_data()
@@ -135,6 +146,7 @@ void TestConversion::phrases()
     QFETCH(QString, hiragana);
     QFETCH(QString, romaji);
     QCOMPARE(romajiOf(hiragana), romaji);
+    QCOMPARE(romajiOfUtf8(hiragana), romaji);
 }
 
 void TestConversion::surrogatePairsPassThroughInOrder()
