@@ -1,5 +1,9 @@
 #include "Utf8.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 enum class Step { Complete, Incomplete, Invalid };
@@ -43,6 +47,18 @@ Step DecodeSequence(const unsigned char *bytes, std::size_t available, char32_t 
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
     return Step::Complete;
+}
+
+// The first three of four readable bytes, the first lowest, in one load where the processor's
+// byte order allows it.
+std::uint32_t firstBytes(const unsigned char *bytes)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word & 0xFFFFFF;
+    }
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16;
 }
 
 } // namespace
@@ -97,12 +113,16 @@ Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd)
             ++i;
             continue;
         }
-        // Kana, kanji and most of the BMP: a three-byte lead without the extra limits of E0
-        // (overlong) and ED (surrogates) needs only two continuation bytes.
-        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && size - i >= 3 &&
-            (src[i + 1] & 0xC0) == 0x80 && (src[i + 2] & 0xC0) == 0x80) {
-            i += 3;
-            continue;
+        // Kana, kanji and most of the BMP, checked in one go: a three-byte lead without the
+        // extra limits of E0 (overlong) and ED (surrogates), then two continuation bytes:
+        // 1110xxxx 10xxxxxx 10xxxxxx with xxxx neither 0 nor D.
+        if (size - i >= 4) {
+            const unsigned leadBits = lead & 0x0F;
+            if ((firstBytes(src + i) & 0xC0C0F0) == 0x8080E0 && leadBits != 0 &&
+                leadBits != 0x0D) {
+                i += 3;
+                continue;
+            }
         }
         char32_t codePoint = 0;
         std::size_t length = 0;
