@@ -99,9 +99,25 @@ constexpr auto mixed = static_cast<int>(CorpusKind::Mixed);
 
 } // namespace
 
-BENCHMARK(Converter)->Arg(hiragana)->Arg(mixed)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConverterUtf8)->Arg(hiragana)->Arg(mixed)->Unit(benchmark::kMillisecond);
+// The fast ones are reported as the median of five runs: on a shared machine a single run
+// can be slowed by half by a neighbour.
+BENCHMARK(Converter)
+    ->Arg(hiragana)
+    ->Arg(mixed)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ConverterUtf8)
+    ->Arg(hiragana)
+    ->Arg(mixed)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(IcuTransliterator)->Arg(hiragana)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Memcpy)->Arg(hiragana)->Unit(benchmark::kMillisecond);
+BENCHMARK(Memcpy)
+    ->Arg(hiragana)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

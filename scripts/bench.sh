@@ -41,9 +41,9 @@ echo "Converter in process (10 MB)..." >&2
 $bin/bench_converter --benchmark_format=csv --benchmark_filter='^(Converter/0|IcuTransliterator|Memcpy)' \
     2>/dev/null >"$work/converter.csv"
 ms() { awk -F, -v n="\"$1\"" '$1 == n { print $3 }' "$work/converter.csv"; }
-converter=$(ms Converter/0)
+converter=$(ms Converter/0/repeats:5_median)
 icu=$(ms IcuTransliterator/0/iterations:1)
-memcpy=$(ms Memcpy/0)
+memcpy=$(ms Memcpy/0/repeats:5_median)
 row "converter vs ICU Hiragana-Latin" "$converter ms" "$icu ms" ">= 100x faster" \
     "$(holds "$icu / $converter >= 100") ($(awk "BEGIN { printf \"%.0fx\", $icu / $converter }"))"
 row "converter vs memcpy" "$converter ms" "$memcpy ms" "<= 20x slower" \
