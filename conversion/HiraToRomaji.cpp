@@ -65,6 +65,20 @@ template <typename Text> struct EntryOf {
     static Packed packed(Entry entry) noexcept { return static_cast<Packed>(entry >> shift); }
 };
 
+// Writes all three letter slots of `word` in one store and moves on by the entry's letter
+// count, or not at all for the small half of a combination already written (`taken` is 1).
+// Masks, not conditions: the compiler makes no branch of them. Returns whether the next kana
+// is such a half.
+template <typename Text>
+inline typename Text::Entry writeEntry(typename Text::Unit *&out, typename Text::Entry entry,
+                                       typename Text::Entry word, typename Text::Entry taken)
+{
+    using Parts = EntryOf<Text>;
+    std::memcpy(out, &word, sizeof word);
+    out += Parts::count(entry) & (taken - 1);
+    return Parts::pair(entry);
+}
+
 // The one conversion loop for both encodings. `out` has room for three units per input unit
 // (UTF-16) or one byte per input byte (UTF-8), plus the three units that the four-unit store
 // at the last unit may run past the romaji's end.
@@ -110,11 +124,7 @@ Converted<typename Text::Unit> convert(const typename Text::Unit *in, std::size_
                     continue;
                 }
             }
-            const Entry word = Text::word(entry, in[i]);
-            std::memcpy(out, &word, sizeof word);
-            // Masks, not conditions: the compiler makes no branch of them.
-            out += Parts::count(entry) & (taken - 1);
-            taken = Parts::pair(entry);
+            taken = writeEntry<Text>(out, entry, Text::word(entry, in[i]), taken);
             i += step;
             // The kana after this one is the next one looked at.
             kana = next;
@@ -136,9 +146,7 @@ Converted<typename Text::Unit> convert(const typename Text::Unit *in, std::size_
 
         const std::size_t next = hasNext ? Text::kanaAt(in + i + step) : kanaCount;
         const Entry entry = rows[kana][next];
-        std::memcpy(out, &entry, sizeof entry);
-        out += Parts::count(entry) & (taken - 1);
-        taken = Parts::pair(entry);
+        taken = writeEntry<Text>(out, entry, entry, taken);
         i += step;
     }
     return {i, out};
