@@ -24,7 +24,7 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments);
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 
 // Puts a file's bytes on the system clipboard as UTF-8 text held by another program (xclip),
-// and returns once that program owns the clipboard: xclip takes it only after it returns.
+// and returns once that program owns the clipboard: xclip returns before it holds it.
 void offerThroughClipboard(const QString &fileName);
 
 // Waits for the started program's window to show and gives it the keyboard. Returns the
