@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Saves in UTF-8 at a fixed moment, so every run writes the same file the same way.
@@ -37,7 +39,7 @@ std::unique_ptr<TMainForm> windowWithEntries(std::int64_t entries)
     form->show();
     QString list;
     for (std::int64_t i = 0; i < entries; ++i)
-        list += i % 2 ? u"きゃっきゃ\nkyakkya\n\n"_qs : u"がっこう\ngakkou\n\n"_qs;
+        list += i % 2 ? u"きゃっきゃ\nkyakkya\n\n"_s : u"がっこう\ngakkou\n\n"_s;
     child<QPlainTextEdit>(*form, "ResultMemo")->setPlainText(list);
     QApplication::processEvents();
     return form;
@@ -48,7 +50,7 @@ void Generate(benchmark::State &state)
     const auto form = windowWithEntries(state.range(0));
     auto *field = child<QLineEdit>(*form, "HiraEdit");
     auto *button = child<QPushButton>(*form, "MakeRomajiBtn");
-    field->setText(u"しょっちゅうりょこうにいきましょう"_qs);
+    field->setText(u"しょっちゅうりょこうにいきましょう"_s);
     for (auto _ : state) {
         button->click();
         QApplication::processEvents(); // the repaint belongs to the generation

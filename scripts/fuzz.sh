@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-mapfile -t packages < <(grep -v '^#' scripts/hardening-packages.txt)
-scripts/install-missing.sh "${packages[@]}"
+scripts/packages/install.sh hardening
 
 if [[ ! -f build-fuzz/build.ninja ]]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

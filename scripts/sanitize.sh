@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t packages < <(grep -v '^#' scripts/hardening-packages.txt)
-scripts/install-missing.sh "${packages[@]}"
+scripts/packages/install.sh hardening
 
 if [[ ! -f build-asan/build.ninja ]]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANABELL_BUILD_BENCH=OFF \

@@ -4,14 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev libicu-dev fonts-ipafont-gothic fonts-ipafont-mincho)
-packages+=(libbenchmark-dev libxcb1-dev) # bench/ builds with the project
+lists=(window)
 if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(xvfb xauth xdotool xclip x11-utils locales fcitx5 fcitx5-mozc fcitx5-frontend-qt6 dbus dbus-daemon util-linux)
-    packages+=(desktop-file-utils appstream) # validators of the installed desktop files
+    lists+=(tests)
 fi
-
-scripts/install-missing.sh "${packages[@]}"
+scripts/packages/install.sh "${lists[@]}"
 
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

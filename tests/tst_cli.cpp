@@ -9,6 +9,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString romajiPath = QStringLiteral(KANABELL_ROMAJI_PATH);
@@ -131,14 +133,14 @@ void TestCli::arguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("one line each") << QStringList{u"きゃく"_qs, u"がっこう"_qs, u"ちょっと"_qs}
+    QTest::newRow("one line each") << QStringList{u"きゃく"_s, u"がっこう"_s, u"ちょっと"_s}
                                    << QByteArray("kyaku\ngakkou\nchotto\n");
     QTest::newRow("text after -- may start with -")
-        << QStringList{u"--"_qs, u"-かな"_qs, u"--help"_qs} << QByteArray("-kana\n--help\n");
-    QTest::newRow("lone dash is text") << QStringList{u"-"_qs} << QByteArray("-\n");
-    QTest::newRow("empty argument") << QStringList{u""_qs, u"ん"_qs} << QByteArray("\nn\n");
+        << QStringList{u"--"_s, u"-かな"_s, u"--help"_s} << QByteArray("-kana\n--help\n");
+    QTest::newRow("lone dash is text") << QStringList{u"-"_s} << QByteArray("-\n");
+    QTest::newRow("empty argument") << QStringList{u""_s, u"ん"_s} << QByteArray("\nn\n");
     QTest::newRow("non-hiragana kept")
-        << QStringList{u"カナ漢字😀 ーしゃ"_qs} << QByteArray("カナ漢字😀 ーsha\n");
+        << QStringList{u"カナ漢字😀 ーしゃ"_s} << QByteArray("カナ漢字😀 ーsha\n");
 }
 
 void TestCli::arguments()
@@ -292,17 +294,17 @@ void TestCli::options_data()
     QTest::addColumn<QByteArray>("outContains");
     QTest::addColumn<QByteArray>("errContains");
 
-    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << QByteArray("Usage:")
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << QByteArray("Usage:")
                             << QByteArray();
     QTest::newRow("-h after text")
-        << QStringList{u"あ"_qs, u"-h"_qs} << 0 << QByteArray("Usage:") << QByteArray();
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0
+        << QStringList{u"あ"_s, u"-h"_s} << 0 << QByteArray("Usage:") << QByteArray();
+    QTest::newRow("--version") << QStringList{u"--version"_s} << 0
                                << QByteArray("kanabell-romaji " KANABELL_VERSION "\n")
                                << QByteArray();
     QTest::newRow("unknown short")
-        << QStringList{u"-x"_qs} << 64 << QByteArray() << QByteArray("'-x'");
+        << QStringList{u"-x"_s} << 64 << QByteArray() << QByteArray("'-x'");
     QTest::newRow("unknown long after text")
-        << QStringList{u"か"_qs, u"--frob"_qs} << 64 << QByteArray() << QByteArray("'--frob'");
+        << QStringList{u"か"_s, u"--frob"_s} << 64 << QByteArray() << QByteArray("'--frob'");
 }
 
 void TestCli::options()
@@ -335,10 +337,10 @@ void TestCli::ioErrors_data()
 
     const QString full = QStringLiteral("/dev/full");
     QTest::newRow("arguments to a full device")
-        << QStringList{u"あ"_qs} << QString() << full << QByteArray("cannot write standard output");
+        << QStringList{u"あ"_s} << QString() << full << QByteArray("cannot write standard output");
     QTest::newRow("stream to a full device")
         << QStringList() << QString() << full << QByteArray("cannot write standard output");
-    QTest::newRow("help to a full device") << QStringList{u"--help"_qs} << QString() << full
+    QTest::newRow("help to a full device") << QStringList{u"--help"_s} << QString() << full
                                            << QByteArray("cannot write standard output");
     QTest::newRow("standard input is a directory")
         << QStringList() << QStringLiteral("/") << QString()

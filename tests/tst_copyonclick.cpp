@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace WindowTest;
 
 namespace {
@@ -169,25 +171,25 @@ void TestCopyOnClick::memoPressCopiesTheCaretLine_data()
     // Lines: がっこう, gakkou, "", きんえん, kinen, "", and the empty line after the last break.
     const QStringList two{QStringLiteral("がっこう"), QStringLiteral("きんえん")};
     const Qt::KeyboardModifiers none;
-    QTest::newRow("left, hiragana line") << two << Qt::LeftButton << none << 3 << u"きんえん"_qs;
-    QTest::newRow("left, romaji line") << two << Qt::LeftButton << none << 1 << u"gakkou"_qs;
+    QTest::newRow("left, hiragana line") << two << Qt::LeftButton << none << 3 << u"きんえん"_s;
+    QTest::newRow("left, romaji line") << two << Qt::LeftButton << none << 1 << u"gakkou"_s;
     QTest::newRow("left, separator line") << two << Qt::LeftButton << none << 2 << QString();
     QTest::newRow("left, below the text")
         << QStringList{QStringLiteral("がっこう")} << Qt::LeftButton << none << -1 << QString();
     QTest::newRow("ctrl+left") << two << Qt::LeftButton
-                               << Qt::KeyboardModifiers(Qt::ControlModifier) << 4 << u"kinen"_qs;
+                               << Qt::KeyboardModifiers(Qt::ControlModifier) << 4 << u"kinen"_s;
     QTest::newRow("alt+left") << two << Qt::LeftButton << Qt::KeyboardModifiers(Qt::AltModifier)
-                              << 0 << u"がっこう"_qs;
+                              << 0 << u"がっこう"_s;
     // The caret starts on line 1: a shift-press extends the selection from there, and the
     // selection's start is what counts.
     QTest::newRow("shift+left extends from the caret")
-        << two << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4 << u"gakkou"_qs;
+        << two << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4 << u"gakkou"_s;
     // Other buttons leave the caret where it was.
-    QTest::newRow("right") << two << Qt::RightButton << none << 4 << u"gakkou"_qs;
-    QTest::newRow("middle") << two << Qt::MiddleButton << none << 3 << u"gakkou"_qs;
+    QTest::newRow("right") << two << Qt::RightButton << none << 4 << u"gakkou"_s;
+    QTest::newRow("middle") << two << Qt::MiddleButton << none << 3 << u"gakkou"_s;
     QTest::newRow("ctrl+shift+right")
         << two << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-        << 0 << u"gakkou"_qs;
+        << 0 << u"gakkou"_s;
 }
 
 void TestCopyOnClick::memoPressCopiesTheCaretLine()

@@ -18,6 +18,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace WindowTest;
 
 namespace {
@@ -95,7 +97,7 @@ void TestHostile::verifyResponsive()
 {
     field()->clear();
     QTest::keyClicks(field(), QStringLiteral("ok"));
-    QCOMPARE(field()->text(), u"ok"_qs);
+    QCOMPARE(field()->text(), u"ok"_s);
 }
 
 void TestHostile::megabytePasteFromAnotherProgram()
@@ -120,7 +122,7 @@ void TestHostile::megabytePasteFromAnotherProgram()
     const QString romaji = romajiOf(text);
     QVERIFY(child<QLineEdit>(form.get(), "RomajiEdit")->text() == romaji);
     QCOMPARE(child<QLineEdit>(form.get(), "KetaEdit")->text(), QString::number(romaji.size()));
-    QVERIFY(form->resultText() == text + u"\r\n"_qs + romaji + u"\r\n\r\n"_qs);
+    QVERIFY(form->resultText() == text + u"\r\n"_s + romaji + u"\r\n\r\n"_s);
     verifyResponsive();
     // Take the clipboard back, which also ends xclip.
     QGuiApplication::clipboard()->setText(QString());
@@ -134,12 +136,12 @@ void TestHostile::hundredThousandEntriesSaveAndClear()
         const QString hiragana = i % 2 ? QStringLiteral("きゃっきゃ") : QStringLiteral("がっこう");
         field()->setText(hiragana);
         button->click();
-        expected += hiragana + u"\r\n"_qs + romajiOf(hiragana) + u"\r\n\r\n"_qs;
+        expected += hiragana + u"\r\n"_s + romajiOf(hiragana) + u"\r\n\r\n"_s;
     }
     QVERIFY(form->resultText() == expected);
 
     QTest::mouseClick(child<QPushButton>(form.get(), "SaveBtn"), Qt::LeftButton);
-    QFile saved(u"251111154403.txt"_qs);
+    QFile saved(u"251111154403.txt"_s);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll() == expected.toUtf8());
 
@@ -174,10 +176,10 @@ void TestHostile::hostileCharacters()
     const QString romaji = romajiOf(text);
     QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), romaji);
     // Each entry in the list is followed by an empty line.
-    QCOMPARE(form->resultText(), text + u"\r\n"_qs + romaji + u"\r\n\r\n"_qs);
+    QCOMPARE(form->resultText(), text + u"\r\n"_s + romaji + u"\r\n\r\n"_s);
 
     QTest::mouseClick(child<QPushButton>(form.get(), "SaveBtn"), Qt::LeftButton);
-    QFile saved(u"251111154403.txt"_qs);
+    QFile saved(u"251111154403.txt"_s);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), form->resultText().toUtf8());
     verifyResponsive();

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace WindowTest;
 
 namespace {
@@ -223,13 +225,13 @@ void TestMainWindow::screenReadersHearTheLabels_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("HiraEdit") << u"HiraEdit"_qs << u"ひらがな"_qs;
-    QTest::newRow("RomajiEdit") << u"RomajiEdit"_qs << u"ローマ字パスワード"_qs;
-    QTest::newRow("KetaEdit") << u"KetaEdit"_qs << u"桁数"_qs;
-    QTest::newRow("ResultMemo") << u"ResultMemo"_qs << u"確認"_qs;
-    QTest::newRow("MakeRomajiBtn") << u"MakeRomajiBtn"_qs << u"パスワードを生成"_qs;
-    QTest::newRow("SaveBtn") << u"SaveBtn"_qs << u"保存"_qs;
-    QTest::newRow("ClearBtn") << u"ClearBtn"_qs << u"クリア"_qs;
+    QTest::newRow("HiraEdit") << u"HiraEdit"_s << u"ひらがな"_s;
+    QTest::newRow("RomajiEdit") << u"RomajiEdit"_s << u"ローマ字パスワード"_s;
+    QTest::newRow("KetaEdit") << u"KetaEdit"_s << u"桁数"_s;
+    QTest::newRow("ResultMemo") << u"ResultMemo"_s << u"確認"_s;
+    QTest::newRow("MakeRomajiBtn") << u"MakeRomajiBtn"_s << u"パスワードを生成"_s;
+    QTest::newRow("SaveBtn") << u"SaveBtn"_s << u"保存"_s;
+    QTest::newRow("ClearBtn") << u"ClearBtn"_s << u"クリア"_s;
 }
 
 void TestMainWindow::screenReadersHearTheLabels()
@@ -307,12 +309,12 @@ void TestMainWindow::generate_data()
     QTest::addColumn<QString>("romaji");
     QTest::addColumn<QString>("count");
 
-    QTest::newRow("sokuon and youon") << u"まっちゃ"_qs << u"maccha"_qs << u"6"_qs;
-    QTest::newRow("single space") << u" "_qs << u" "_qs << u"1"_qs;
-    QTest::newRow("katakana passes through") << u"カタカナ"_qs << u"カタカナ"_qs << u"4"_qs;
+    QTest::newRow("sokuon and youon") << u"まっちゃ"_s << u"maccha"_s << u"6"_s;
+    QTest::newRow("single space") << u" "_s << u" "_s << u"1"_s;
+    QTest::newRow("katakana passes through") << u"カタカナ"_s << u"カタカナ"_s << u"4"_s;
     QTest::newRow("two-digit count")
-        << u"しんかんせんのえき"_qs << u"shinkansennoeki"_qs << u"15"_qs;
-    QTest::newRow("count in UTF-16 units") << u"あ😀"_qs << u"a😀"_qs << u"3"_qs;
+        << u"しんかんせんのえき"_s << u"shinkansennoeki"_s << u"15"_s;
+    QTest::newRow("count in UTF-16 units") << u"あ😀"_s << u"a😀"_s << u"3"_s;
 }
 
 void TestMainWindow::generate()

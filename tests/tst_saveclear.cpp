@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace WindowTest;
 
 namespace {
@@ -104,11 +106,11 @@ void TestSaveClear::savesTheListUnderTheDateAndTime()
     save();
 
     QVERIFY(!noMessage.seen); // success is silent
-    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_qs});
-    QCOMPARE(contentOf(u"251111154403.txt"_qs), twoEntries);
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_s});
+    QCOMPARE(contentOf(u"251111154403.txt"_s), twoEntries);
     // The file holds passwords: only its owner may read it.
     const QFile::Permissions ownerGroupOther(0x7077);
-    QCOMPARE(QFile::permissions(u"251111154403.txt"_qs) & ownerGroupOther,
+    QCOMPARE(QFile::permissions(u"251111154403.txt"_s) & ownerGroupOther,
              QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(form->resultText(), QString::fromUtf8(twoEntries)); // saving keeps the list
 
@@ -116,7 +118,7 @@ void TestSaveClear::savesTheListUnderTheDateAndTime()
     QTest::mouseClick(child<QPushButton>(form.get(), "ClearBtn"), Qt::LeftButton);
     environment->moment = environment->moment.addSecs(1);
     save();
-    QCOMPARE(contentOf(u"251111154404.txt"_qs), QByteArray());
+    QCOMPARE(contentOf(u"251111154404.txt"_s), QByteArray());
 }
 
 void TestSaveClear::fileNameFollowsTheClock_data()
@@ -125,12 +127,12 @@ void TestSaveClear::fileNameFollowsTheClock_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("afternoon") << QTime(15, 44, 3) << u"ja_JP"_qs << u"251111154403.txt"_qs;
-    QTest::newRow("one-digit hour") << QTime(9, 5, 3) << u"ja_JP"_qs << u"25111190503.txt"_qs;
-    QTest::newRow("midnight") << QTime(0, 0) << u"ja_JP"_qs << u"251111.txt"_qs;
+    QTest::newRow("afternoon") << QTime(15, 44, 3) << u"ja_JP"_s << u"251111154403.txt"_s;
+    QTest::newRow("one-digit hour") << QTime(9, 5, 3) << u"ja_JP"_s << u"25111190503.txt"_s;
+    QTest::newRow("midnight") << QTime(0, 0) << u"ja_JP"_s << u"251111.txt"_s;
     QTest::newRow("just after midnight")
-        << QTime(0, 0, 0, 1) << u"ja_JP"_qs << u"25111100000.txt"_qs;
-    QTest::newRow("day-first German") << QTime(15, 44, 3) << u"de_DE"_qs << u".11.25154403.txt"_qs;
+        << QTime(0, 0, 0, 1) << u"ja_JP"_s << u"25111100000.txt"_s;
+    QTest::newRow("day-first German") << QTime(15, 44, 3) << u"de_DE"_s << u".11.25154403.txt"_s;
 }
 
 void TestSaveClear::fileNameFollowsTheClock()
@@ -176,7 +178,7 @@ void TestSaveClear::savesInTheLocaleCharacterSet()
     generate(QStringLiteral("きんえん"));
     save();
 
-    QCOMPARE(contentOf(u"251111154403.txt"_qs), bytes);
+    QCOMPARE(contentOf(u"251111154403.txt"_s), bytes);
 }
 
 void TestSaveClear::savesUserTextAsTyped()
@@ -190,7 +192,7 @@ void TestSaveClear::savesUserTextAsTyped()
     QTest::keyClicks(memo, QStringLiteral("  two  "));
     save();
 
-    QCOMPARE(contentOf(u"251111154403.txt"_qs),
+    QCOMPARE(contentOf(u"251111154403.txt"_s),
              QByteArrayLiteral("かな\r\nkana\r\n\r\nnote\r\n  two  "));
 }
 
@@ -201,14 +203,14 @@ void TestSaveClear::savingTwiceInOneSecondKeepsTheLaterList()
     generate(QStringLiteral("きんえん"));
     save();
 
-    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_qs});
-    QCOMPARE(contentOf(u"251111154403.txt"_qs), twoEntries);
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{u"251111154403.txt"_s});
+    QCOMPARE(contentOf(u"251111154403.txt"_s), twoEntries);
 }
 
 void TestSaveClear::failedSaveIsReportedAndLosesNothing()
 {
     // A directory stands where the file would go (permissions would not stop root).
-    QVERIFY(QDir().mkdir(u"251111154403.txt"_qs));
+    QVERIFY(QDir().mkdir(u"251111154403.txt"_s));
     generate(QStringLiteral("がっこう"));
 
     const MessageBoxCatcher report;
@@ -216,16 +218,16 @@ void TestSaveClear::failedSaveIsReportedAndLosesNothing()
 
     QVERIFY(report.seen);
     QCOMPARE(report.caption, u"Kanabell");
-    const QString path = QDir::current().absoluteFilePath(u"251111154403.txt"_qs);
+    const QString path = QDir::current().absoluteFilePath(u"251111154403.txt"_s);
     QVERIFY2(report.text.contains(path), qPrintable(report.text));
     QVERIFY2(report.text.length() > path.length() + 10, qPrintable(report.text)); // and why
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
     QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // Once the way is clear, the same list saves.
-    QVERIFY(QDir().rmdir(u"251111154403.txt"_qs));
+    QVERIFY(QDir().rmdir(u"251111154403.txt"_s));
     save();
-    QCOMPARE(contentOf(u"251111154403.txt"_qs), QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n"));
+    QCOMPARE(contentOf(u"251111154403.txt"_s), QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n"));
 }
 
 void TestSaveClear::clearEmptiesOnlyTheList()

@@ -19,6 +19,8 @@
 #include <limits>
 #include <string_view>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
@@ -94,8 +96,8 @@ void TMainForm::applyDesignLook()
     ui->KetaEdit->setFont(designFont(QStringLiteral("Yu Gothic UI"), 16));
     ui->ResultMemo->setFont(designFont(QStringLiteral("MS UI Gothic"), 19));
 
-    setColours(ui->HiraEdit, QColor(u"navy"_qs), QColor(u"antiquewhite"_qs));
-    setColours(ui->RomajiEdit, Qt::white, QColor(u"steelblue"_qs));
+    setColours(ui->HiraEdit, QColor(u"navy"_s), QColor(u"antiquewhite"_s));
+    setColours(ui->RomajiEdit, Qt::white, QColor(u"steelblue"_s));
     setColours(ui->KetaEdit, Qt::black, Qt::yellow);
 }
 

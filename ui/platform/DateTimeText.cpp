@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
@@ -44,7 +45,7 @@ QString localeDateTimeText(const QDateTime &localTime, const QString &localeName
     // The wall-clock fields read as GMT and shown in GMT come out as they went in: no zone
     // offset or daylight-saving rule of this machine can move them.
     const auto when = static_cast<UDate>(
-        QDateTime(localTime.date(), localTime.time(), Qt::UTC).toMSecsSinceEpoch());
+        QDateTime(localTime.date(), localTime.time(), QTimeZone::utc()).toMSecsSinceEpoch());
     QString text =
         formatted(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale), when);
     if (localTime.time() != QTime(0, 0))
