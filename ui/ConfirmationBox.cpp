@@ -52,3 +52,15 @@ void ConfirmationBox::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
     Q_EMIT mousePressed(event->button(), event->modifiers(), event->position().toPoint());
 }
+
+void ConfirmationBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // On X11 the toolkit pastes the PRIMARY selection where the middle button is released, and
+    // crashes doing so when no program owns that selection. A press of any button only copies
+    // the caret's line: the middle button must not slip another program's text into the list.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}

@@ -11,7 +11,6 @@
 #include "version.h"
 #include "WindowPlacement.h"
 
-#include <QDir>
 #include <QLayout>
 #include <QMessageBox>
 
@@ -151,9 +150,10 @@ void TMainForm::SaveBtnClick()
 {
     const SaveEnvironment &environment = *m_platform.saveEnvironment;
     const QString stamp = localeDateTimeText(environment.now(), environment.timeLocale());
-    const QString path = QDir::current().absoluteFilePath(saveFileName(stamp));
     const QByteArray content = encodeText(resultText(), environment.codeset());
-    if (const auto failure = writePrivateFile(path, content))
+    // The bare name is resolved by the system at the moment of writing: the list goes into the
+    // working directory or nowhere.
+    if (const auto failure = writePrivateFile(saveFileName(stamp), content))
         showErrorReport(this, *failure);
 }
 

@@ -7,6 +7,15 @@
 
 namespace {
 
+// Why the clipboard could not be taken. On Wayland no other program can hold it; it fails there
+// when the session has no input seat, since a clipboard offer belongs to a seat.
+QString failureReason()
+{
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        return QStringLiteral("（この画面セッションには入力装置がありません）");
+    return QStringLiteral("（ほかのプログラムが使用中です）");
+}
+
 class SystemClipboard final : public Clipboard {
 public:
     std::optional<QString> setText(const QString &text) override
@@ -20,7 +29,7 @@ public:
         // Taking the clipboard can fail while another program holds it; the text is then
         // not there to paste, and the user must be told.
         if (!clipboard->ownsClipboard())
-            return QStringLiteral("（ほかのプログラムが使用中です）");
+            return failureReason();
         return std::nullopt;
     }
 };
