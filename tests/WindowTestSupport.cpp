@@ -30,28 +30,43 @@ QByteArray pasteFromClipboard(const QString &target)
         .output;
 }
 
-void offerThroughClipboard(const QString &fileName)
+QByteArray pasteFromSelection()
+{
+    return runProgram(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("primary"), QStringLiteral("-t"),
+                                                QStringLiteral("UTF8_STRING")})
+        .output;
+}
+
+void offerThroughClipboard(const QString &fileName, const QString &selection)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(fileName));
     const QByteArray bytes = file.readAll();
     if (runProgram(QStringLiteral("xclip"),
-                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"),
-                    fileName})
+                   {QStringLiteral("-selection"), selection, QStringLiteral("-i"), fileName})
             .exitCode != 0)
         qFatal("xclip could not take the clipboard");
     // Whoever held the clipboard before keeps it until xclip's background half takes over.
-    if (!QTest::qWaitFor([&] { return pasteFromClipboard() == bytes; }, 10000))
+    const auto offered = [&] {
+        return selection == u"primary" ? pasteFromSelection() : pasteFromClipboard();
+    };
+    if (!QTest::qWaitFor([&] { return offered() == bytes; }, 10000))
         qFatal("xclip did not take the clipboard");
 }
 
 void clickThroughX(QWidget *widget)
 {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    clickThroughX(widget, widget->rect().center(), 1);
+}
+
+void clickThroughX(QWidget *widget, QPoint point, int button)
+{
+    const QPoint global = widget->mapToGlobal(point);
     runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(centre.x()),
-                QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+               {QStringLiteral("mousemove"), QString::number(global.x()),
+                QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
     QTest::qWait(50);
 }
 

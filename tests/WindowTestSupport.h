@@ -23,9 +23,14 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments);
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 
-// Puts a file's bytes on the system clipboard as UTF-8 text held by another program (xclip),
-// and returns once that program owns the clipboard: xclip returns before it holds it.
-void offerThroughClipboard(const QString &fileName);
+// The X11 PRIMARY selection's text as another program pastes it; empty when nobody owns it.
+QByteArray pasteFromSelection();
+
+// Puts a file's bytes on the system clipboard (or the X11 selection named, e.g. "primary") as
+// UTF-8 text held by another program (xclip), and returns once that program owns it: xclip
+// returns before it holds it.
+void offerThroughClipboard(const QString &fileName,
+                           const QString &selection = QStringLiteral("clipboard"));
 
 // Waits for the started program's window to show and gives it the keyboard. Returns the
 // window's id, empty when none showed.
@@ -37,6 +42,8 @@ void typeThroughX(QWidget *window, const QString &text);
 // Clicks the middle of a widget with the real pointer, through the X server, so that the click
 // meets whatever lies on screen there (a modal window's blocking included).
 void clickThroughX(QWidget *widget);
+// The same with the given X button (1 left, 2 middle, 3 right) at a point of the widget.
+void clickThroughX(QWidget *widget, QPoint point, int button);
 
 // A main window shown on screen, with the keyboard.
 std::unique_ptr<TMainForm> openMainForm(Platform platform = Platform::system());

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void copiedTextIsMarkedSecretAndPastes();
     void memoPressCopiesTheCaretLine_data();
     void memoPressCopiesTheCaretLine();
+    void middleClickLeavesTheListAsItIs_data();
+    void middleClickLeavesTheListAsItIs();
 
 private:
     void generate(const QString &hiragana);
@@ -216,6 +219,49 @@ void TestCopyOnClick::memoPressCopiesTheCaretLine()
 
     QCOMPARE(QString::fromUtf8(pasteFromClipboard()), copied);
     QTest::mouseRelease(resultMemo->viewport(), button, modifiers, point);
+}
+
+void TestCopyOnClick::middleClickLeavesTheListAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("primary"); // held by another program; empty: nobody holds it
+
+    // The toolkit's middle-button paste crashed when nobody held the selection.
+    QTest::newRow("nobody holds the selection") << QByteArray();
+    QTest::newRow("another program holds the selection")
+        << QByteArrayLiteral("よそのテキスト foreign text");
+}
+
+// A real middle click through the X server: the press copies the caret's line, and the
+// release pastes nothing into the list.
+void TestCopyOnClick::middleClickLeavesTheListAsItIs()
+{
+    QFETCH(QByteArray, primary);
+
+    generate(QStringLiteral("がっこう"));
+    generate(QStringLiteral("きんえん"));
+    const QString list = form->resultText();
+    resultMemo->setTextCursor(QTextCursor(resultMemo->document()->findBlockByNumber(1)));
+
+    QTemporaryFile source;
+    if (primary.isEmpty()) {
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        QTRY_COMPARE(pasteFromSelection(), QByteArray());
+    } else {
+        QVERIFY(source.open());
+        source.write(primary);
+        source.flush();
+        offerThroughClipboard(source.fileName(), QStringLiteral("primary"));
+    }
+
+    clickThroughX(resultMemo->viewport(), pointOnLine(3), 2);
+
+    QTRY_COMPARE(pasteFromClipboard(), QByteArrayLiteral("gakkou"));
+    // The release has been handled once no button is down any more.
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QCOMPARE(form->resultText(), list);
+    QCOMPARE(pasteFromSelection(), primary);
+    // Taking the selection away ends xclip.
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
 }
 
 QTEST_MAIN(TestCopyOnClick)

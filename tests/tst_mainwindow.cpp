@@ -57,6 +57,8 @@ private Q_SLOTS:
     void busyClipboardIsReportedAndNothingIsAdded();
     void longPhrasesAreAccepted();
     void exitMenuEndsTheProgram();
+    void startWithoutADisplaySaysSo_data();
+    void startWithoutADisplaySaysSo();
 
 private:
     void generateFrom(const QString &hiragana);
@@ -312,8 +314,7 @@ void TestMainWindow::generate_data()
     QTest::newRow("sokuon and youon") << u"まっちゃ"_s << u"maccha"_s << u"6"_s;
     QTest::newRow("single space") << u" "_s << u" "_s << u"1"_s;
     QTest::newRow("katakana passes through") << u"カタカナ"_s << u"カタカナ"_s << u"4"_s;
-    QTest::newRow("two-digit count")
-        << u"しんかんせんのえき"_s << u"shinkansennoeki"_s << u"15"_s;
+    QTest::newRow("two-digit count") << u"しんかんせんのえき"_s << u"shinkansennoeki"_s << u"15"_s;
     QTest::newRow("count in UTF-16 units") << u"あ😀"_s << u"a😀"_s << u"3"_s;
 }
 
@@ -408,6 +409,35 @@ void TestMainWindow::exitMenuEndsTheProgram()
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 5000);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void TestMainWindow::startWithoutADisplaySaysSo_data()
+{
+    QTest::addColumn<QStringList>("environment");
+
+    QTest::newRow("empty environment") << QStringList();
+    QTest::newRow("display variables set but empty") << QStringList{
+        u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s, u"QT_QPA_PLATFORM="_s, u"LANG=ja_JP.UTF-8"_s};
+}
+
+// The toolkit would abort on its own while looking for a display.
+void TestMainWindow::startWithoutADisplaySaysSo()
+{
+    QFETCH(QStringList, environment);
+
+    QProcess program;
+    program.setEnvironment(environment);
+    program.start(QStringLiteral(KANABELL_BINARY), QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForFinished(10000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const QByteArray error = program.readAllStandardError();
+    QVERIFY2(error.startsWith("kanabell: no display"), error.constData());
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY(error.endsWith('\n'));
 }
 
 QTEST_MAIN(TestMainWindow)

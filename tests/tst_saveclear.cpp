@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <system_error>
+
 using namespace Qt::StringLiterals;
 
 using namespace WindowTest;
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void savesInTheLocaleCharacterSet();
     void savesUserTextAsTyped();
     void savingTwiceInOneSecondKeepsTheLaterList();
+    void failedSaveIsReportedAndLosesNothing_data();
     void failedSaveIsReportedAndLosesNothing();
     void clearEmptiesOnlyTheList();
 
@@ -130,8 +134,7 @@ void TestSaveClear::fileNameFollowsTheClock_data()
     QTest::newRow("afternoon") << QTime(15, 44, 3) << u"ja_JP"_s << u"251111154403.txt"_s;
     QTest::newRow("one-digit hour") << QTime(9, 5, 3) << u"ja_JP"_s << u"25111190503.txt"_s;
     QTest::newRow("midnight") << QTime(0, 0) << u"ja_JP"_s << u"251111.txt"_s;
-    QTest::newRow("just after midnight")
-        << QTime(0, 0, 0, 1) << u"ja_JP"_s << u"25111100000.txt"_s;
+    QTest::newRow("just after midnight") << QTime(0, 0, 0, 1) << u"ja_JP"_s << u"25111100000.txt"_s;
     QTest::newRow("day-first German") << QTime(15, 44, 3) << u"de_DE"_s << u".11.25154403.txt"_s;
 }
 
@@ -207,10 +210,33 @@ void TestSaveClear::savingTwiceInOneSecondKeepsTheLaterList()
     QCOMPARE(contentOf(u"251111154403.txt"_s), twoEntries);
 }
 
+void TestSaveClear::failedSaveIsReportedAndLosesNothing_data()
+{
+    QTest::addColumn<bool>("directoryDeleted");
+    QTest::addColumn<int>("error");
+
+    // A directory stands where the file would go (permissions would not stop root).
+    QTest::newRow("directory in the file's place") << false << int(EISDIR);
+    // The list must not land anywhere else, such as the root directory.
+    QTest::newRow("working directory deleted") << true << int(ENOENT);
+}
+
 void TestSaveClear::failedSaveIsReportedAndLosesNothing()
 {
-    // A directory stands where the file would go (permissions would not stop root).
-    QVERIFY(QDir().mkdir(u"251111154403.txt"_s));
+    QFETCH(bool, directoryDeleted);
+    QFETCH(int, error);
+
+    const QString name = u"251111154403.txt"_s;
+    const QString inRoot = QDir::root().absoluteFilePath(name);
+    QVERIFY2(!QFile::exists(inRoot), "a file in the root directory would hide a stray save");
+    const QString gone = QDir::current().absoluteFilePath(u"gone"_s);
+    if (directoryDeleted) {
+        QVERIFY(QDir().mkdir(gone));
+        QVERIFY(QDir::setCurrent(gone));
+        QVERIFY(QDir().rmdir(gone));
+    } else {
+        QVERIFY(QDir().mkdir(name));
+    }
     generate(QStringLiteral("がっこう"));
 
     const MessageBoxCatcher report;
@@ -218,16 +244,19 @@ void TestSaveClear::failedSaveIsReportedAndLosesNothing()
 
     QVERIFY(report.seen);
     QCOMPARE(report.caption, u"Kanabell");
-    const QString path = QDir::current().absoluteFilePath(u"251111154403.txt"_s);
-    QVERIFY2(report.text.contains(path), qPrintable(report.text));
-    QVERIFY2(report.text.length() > path.length() + 10, qPrintable(report.text)); // and why
+    // The full path where there is one, and the system's own reason.
+    const QString shownPath = directoryDeleted ? name : workingDirectory.filePath(name);
+    const QString reason = QString::fromLocal8Bit(std::generic_category().message(error));
+    QCOMPARE(report.text, u"ファイル %1 を保存できません。%2"_s.arg(shownPath, reason));
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
-    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(!QFile::exists(inRoot));
+    QCOMPARE(QDir(workingDirectory.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // Once the way is clear, the same list saves.
-    QVERIFY(QDir().rmdir(u"251111154403.txt"_s));
+    QVERIFY(directoryDeleted ? QDir::setCurrent(workingDirectory.path()) : QDir().rmdir(name));
     save();
-    QCOMPARE(contentOf(u"251111154403.txt"_s), QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n"));
+    QCOMPARE(contentOf(workingDirectory.filePath(name)),
+             QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n"));
 }
 
 void TestSaveClear::clearEmptiesOnlyTheList()

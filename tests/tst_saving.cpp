@@ -377,13 +377,12 @@ void TestSaving::failedSaveLeavesDirectoryAsItWas_data()
     QTest::newRow("under a regular file")
         << QStringLiteral("list/251111154403.txt") << QStringLiteral("Not a directory");
     QTest::newRow("target is a directory")
-        << QStringLiteral("folder") << QStringLiteral("Filename refers to a directory");
+        << QStringLiteral("folder") << QStringLiteral("Is a directory");
     QTest::newRow("name too long")
         << QString(300, u'x') + QStringLiteral(".txt") << QStringLiteral("File name too long");
-    // Fits, but its temporary file beside it does not: the earlier file must survive. Qt loses
-    // the system's reason on this path and says "Unknown error".
+    // Fits, but its temporary file beside it does not: the earlier file must survive.
     QTest::newRow("earlier file kept when its replacement cannot be made")
-        << QString(246, u'y') + QStringLiteral(".txt") << QStringLiteral("Unknown error");
+        << QString(246, u'y') + QStringLiteral(".txt") << QStringLiteral("File name too long");
     QTest::newRow("directory not writable")
         << QStringLiteral("locked/251111154403.txt") << QStringLiteral("Permission denied");
 }
