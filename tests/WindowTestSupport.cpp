@@ -30,11 +30,11 @@ QByteArray pasteFromClipboard(const QString &target)
         .output;
 }
 
-QByteArray pasteFromSelection()
+QByteArray pasteFromSelection(const QString &target)
 {
-    return runProgram(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                QStringLiteral("primary"), QStringLiteral("-t"),
-                                                QStringLiteral("UTF8_STRING")})
+    return runProgram(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"),
+                       QStringLiteral("primary"), QStringLiteral("-t"), target})
         .output;
 }
 

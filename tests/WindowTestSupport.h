@@ -24,7 +24,7 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments);
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 
 // The X11 PRIMARY selection's text as another program pastes it; empty when nobody owns it.
-QByteArray pasteFromSelection();
+QByteArray pasteFromSelection(const QString &target = QStringLiteral("UTF8_STRING"));
 
 // Puts a file's bytes on the system clipboard (or the X11 selection named, e.g. "primary") as
 // UTF-8 text held by another program (xclip), and returns once that program owns it: xclip

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void memoPressCopiesTheCaretLine();
     void middleClickLeavesTheListAsItIs_data();
     void middleClickLeavesTheListAsItIs();
+    void toolkitCopiesAreMarkedSecret_data();
+    void toolkitCopiesAreMarkedSecret();
 
 private:
     void generate(const QString &hiragana);
@@ -262,6 +264,61 @@ void TestCopyOnClick::middleClickLeavesTheListAsItIs()
     QCOMPARE(pasteFromSelection(), primary);
     // Taking the selection away ends xclip.
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
+void TestCopyOnClick::toolkitCopiesAreMarkedSecret_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("copyKey"); // false: selected with the mouse, into PRIMARY
+    QTest::addColumn<QByteArray>("copied");
+
+    QTest::newRow("phrase selected") << u"HiraEdit"_s << false << QByteArrayLiteral("ひみつ");
+    QTest::newRow("password selected") << u"RomajiEdit"_s << false << QByteArrayLiteral("himitsu");
+    QTest::newRow("list line selected") << u"ResultMemo"_s << false << QByteArrayLiteral("ひみつ");
+    QTest::newRow("phrase copied") << u"HiraEdit"_s << true << QByteArrayLiteral("ひみつ");
+    QTest::newRow("list line copied") << u"ResultMemo"_s << true << QByteArrayLiteral("ひみつ");
+}
+
+// What the toolkit copies from the fields and the list by its own means carries the same
+// secret mark as Kanabell's own copies, so clipboard managers keep it out of their history.
+void TestCopyOnClick::toolkitCopiesAreMarkedSecret()
+{
+    QFETCH(QString, widget);
+    QFETCH(bool, copyKey);
+    QFETCH(QByteArray, copied);
+
+    generate(QStringLiteral("ひみつ"));
+    QWidget *source = form->findChild<QWidget *>(widget);
+    QVERIFY(source);
+    QWidget *surface = source == resultMemo ? resultMemo->viewport() : source;
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(earlier));
+    QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    QTRY_COMPARE(pasteFromSelection(), QByteArray());
+
+    if (copyKey) {
+        if (auto *field = qobject_cast<QLineEdit *>(source)) {
+            field->selectAll();
+        } else {
+            QTextCursor line(resultMemo->document()->firstBlock());
+            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            resultMemo->setTextCursor(line);
+        }
+        source->setFocus();
+        QTest::keyClick(source, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(pasteFromClipboard(), copied);
+        QCOMPARE(pasteFromClipboard(u"x-kde-passwordManagerHint"_s), QByteArrayLiteral("secret"));
+        return;
+    }
+
+    // A drag with the real pointer over the first line, from its start to past its end.
+    const int y = source == resultMemo ? pointOnLine(0).y() : surface->height() / 2;
+    const QPoint from = surface->mapToGlobal(QPoint(2, y));
+    const QPoint to = surface->mapToGlobal(QPoint(surface->width() - 4, y));
+    runProgram(u"xdotool"_s, {u"mousemove"_s, QString::number(from.x()), QString::number(from.y()),
+                              u"mousedown"_s, u"1"_s, u"mousemove"_s, QString::number(to.x()),
+                              QString::number(to.y()), u"mouseup"_s, u"1"_s});
+    QTRY_COMPARE(pasteFromSelection(), copied);
+    QCOMPARE(pasteFromSelection(u"x-kde-passwordManagerHint"_s), QByteArrayLiteral("secret"));
 }
 
 QTEST_MAIN(TestCopyOnClick)

@@ -6,6 +6,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/ErrorReport.h"
 #include "platform/PrivateFile.h"
+#include "platform/SecretCopies.h"
 #include "platform/TextEncoding.h"
 #include "SaveFileName.h"
 #include "version.h"
@@ -67,6 +68,7 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     ui->HiraEdit->setMaxLength(std::numeric_limits<int>::max());
     ui->RomajiEdit->setMaxLength(std::numeric_limits<int>::max());
     ui->HiraEdit->installEventFilter(this);
+    markToolkitCopiesAsSecret(this);
 
     connect(ui->MakeRomajiBtn, &QPushButton::clicked, this, &TMainForm::MakeRomajiBtnClick);
     connect(ui->RomajiEdit, &ClickableLineEdit::clicked, this, &TMainForm::RomajiEditClick);

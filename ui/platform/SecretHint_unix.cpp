@@ -2,8 +2,19 @@
 
 #include <QMimeData>
 
+namespace {
+
 // Clipboard managers on X11 and Wayland skip data that carries this format.
+const QString hintFormat = QStringLiteral("x-kde-passwordManagerHint");
+
+} // namespace
+
 void markAsSecret(QMimeData &data)
 {
-    data.setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    data.setData(hintFormat, QByteArrayLiteral("secret"));
+}
+
+bool isMarkedSecret(const QMimeData &data)
+{
+    return data.hasFormat(hintFormat);
 }

@@ -20,3 +20,8 @@ void markAsSecret(QMimeData &data)
     data.setData(windowsFormat("CanIncludeInClipboardHistory"), dwordZero);
     data.setData(windowsFormat("CanUploadToCloudClipboard"), dwordZero);
 }
+
+bool isMarkedSecret(const QMimeData &data)
+{
+    return data.hasFormat(windowsFormat("ExcludeClipboardContentFromMonitorProcessing"));
+}
