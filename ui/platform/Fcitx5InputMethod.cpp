@@ -1,4 +1,4 @@
-#include "InputMethod.h"
+#include "UnixInputMethods.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -103,7 +103,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<InputMethod> createSystemInputMethod()
+std::unique_ptr<InputMethod> createFcitx5InputMethod()
 {
     return std::make_unique<Fcitx5InputMethod>();
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "InputMethod.h"
+
+// The input method frameworks of Linux desktops; SystemInputMethod_unix.cpp picks one.
+
+// fcitx5 through its controller on the session bus.
+std::unique_ptr<InputMethod> createFcitx5InputMethod();
+
+// IBus with the Mozc engine, through the IBus daemon's own bus.
+std::unique_ptr<InputMethod> createIbusInputMethod();
