@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts the Kanabell window.
+# Sets up what is missing, builds, and starts the Kanabell window in the folder this command
+# was run from (where the window saves its lists).
 # Usage: scripts/start.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+top="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat >&2 <<'MESSAGE'
@@ -12,6 +13,6 @@ run this command from a terminal in your desktop session. Over SSH, connect with
 MESSAGE
     exit 1
 fi
-scripts/setup.sh
+"$top/scripts/setup.sh"
 echo "Starting Kanabell..."
-exec build/bin/kanabell
+exec "$top/build/bin/kanabell"

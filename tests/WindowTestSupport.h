@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 // Helpers for tests that drive the real window on a real X server.
 namespace WindowTest {
@@ -36,12 +37,28 @@ QString focusProgramWindow(const QProcess &program);
 // the keyboard map (an input method's Latin keys); the caller waits for what they produce.
 void typeThroughX(QWidget *window, const QString &text);
 
-// Types text into a line edit of this process through the X server, one character at a time,
-// and returns whether it arrived there whole. A character outside the keyboard map is typed
-// through a key that xdotool binds for that character and unbinds right after; when this
-// process reads the keyboard map only after the unbinding (on a busy machine), the key
-// produces nothing. Such a character is typed again, a few times at most.
+// Types text into a line edit of this process through the X server and waits until it has
+// arrived there whole (bounded); returns whether it did. Characters outside the keyboard map are
+// typed through keys bound to them for the time of the typing (see TypingKeys).
 bool typeThroughX(QLineEdit *field, const QString &text);
+
+// Binds every character of a text that is not in the keyboard map to a key that has nothing on
+// it, for as long as this object lives, so that xdotool finds each character in the map. Left to
+// itself, xdotool binds a spare key per character and unbinds it right after the key press; a
+// program that reads the keyboard map only after the unbinding (a busy machine is enough) gets a
+// key with nothing on it, and the character is lost. A stable binding reaches every program
+// before the key presses that use it.
+class TypingKeys final {
+public:
+    explicit TypingKeys(const QString &text);
+    ~TypingKeys();
+    TypingKeys(const TypingKeys &) = delete;
+    TypingKeys &operator=(const TypingKeys &) = delete;
+
+private:
+    std::vector<quint8> boundKeys;
+    int symbolsPerKey = 0;
+};
 
 // Clicks the middle of a widget with the real pointer, through the X server, so that the click
 // meets whatever lies on screen there (a modal window's blocking included).
