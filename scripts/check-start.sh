@@ -26,12 +26,16 @@ needed=$(apt-get -s install --no-install-recommends "${packages[@]}" | grep -c '
 say "the start command needs $needed packages on this root"
 
 scripts/packages/install.sh start-check
+# What a desktop session provides besides the display.
+XDG_RUNTIME_DIR="$(mktemp -d)"
+export XDG_RUNTIME_DIR
 source scripts/private-xvfb.sh
 start_private_xvfb 1280x1024
 program_pid=""
 stop_all() {
     [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$XDG_RUNTIME_DIR"
 }
 trap stop_all EXIT
 
@@ -56,11 +60,13 @@ say "disk taken by the first start: $(($(disk_mb) - disk_before)) MB (build/ $(d
 # Closed as a person would: File, then Exit, each once the window is ready for it.
 xdotool windowfocus --sync "$window"
 menu_open() { (($(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l) > 1)); }
-for ((try = 0; try < 50 && ! menu_open; try++)); do
-    ((try % 10)) || xdotool key alt+f
+tries=0
+until menu_open; do
+    ((tries < 50)) || fail "the File menu did not open"
+    ((tries % 10)) || xdotool key alt+f
+    tries=$((tries + 1))
     sleep 0.2
 done
-menu_open || fail "the File menu did not open"
 xdotool key x
 for ((try = 0; try < 300; try++)); do
     kill -0 "$program_pid" 2>/dev/null || break
