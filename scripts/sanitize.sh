@@ -20,4 +20,9 @@ cmake --build build-asan
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Qt 6.8 (Debian 13) asks the desktop portal for its settings version at start-up and keeps the
+# call's watcher until the answer arrives; with no portal on the test bus the watcher outlives
+# the program and counts as a leak. The lookup is turned off for this run only, rather than
+# suppressing allocations under Qt's services, so that no leak report at all is hidden.
+export QT_NO_XDG_DESKTOP_PORTAL=1
 ctest --test-dir build-asan --output-on-failure

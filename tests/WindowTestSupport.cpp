@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace WindowTest {
 
@@ -96,23 +97,6 @@ QString focusProgramWindow(const QProcess &program)
     return windowId;
 }
 
-void typeThroughX(QWidget *window, const QString &text)
-{
-    const QString windowId = QString::number(window->window()->winId());
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
-}
-
-bool typeThroughX(QLineEdit *field, const QString &text)
-{
-    const TypingKeys keys(text);
-    const QString expected = field->text() + text;
-    typeThroughX(field->window(), text);
-    return QTest::qWaitFor([&] { return field->text() == expected; }, 10000);
-}
-
 namespace {
 
 xcb_connection_t *xConnection()
@@ -134,7 +118,19 @@ constexpr quint32 unicodeKeysym(char32_t character)
     return 0x01000000u | character;
 }
 
-} // namespace
+// Binds every character of a text that is not in the keyboard map to a key with nothing on it,
+// for as long as it lives.
+class TypingKeys final {
+public:
+    explicit TypingKeys(const QString &text);
+    ~TypingKeys();
+    TypingKeys(const TypingKeys &) = delete;
+    TypingKeys &operator=(const TypingKeys &) = delete;
+
+private:
+    std::vector<quint8> boundKeys;
+    int symbolsPerKey = 0;
+};
 
 TypingKeys::TypingKeys(const QString &text)
 {
@@ -190,6 +186,32 @@ TypingKeys::~TypingKeys()
     for (const quint8 key : boundKeys)
         xcb_change_keyboard_mapping(connection, 1, key, quint8(symbolsPerKey), nothing.data());
     syncWithServer(connection);
+}
+
+} // namespace
+
+void typeThroughX(const QString &text)
+{
+    const TypingKeys keys(text);
+    // xdotool reads its argument in the locale's encoding; a new machine's locale is plain C.
+    runProgram(QStringLiteral("env"),
+               {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("xdotool"), QStringLiteral("type"),
+                QStringLiteral("--delay"), QStringLiteral("80"), text});
+}
+
+void typeThroughX(QWidget *window, const QString &text)
+{
+    const QString windowId = QString::number(window->window()->winId());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    typeThroughX(text);
+}
+
+bool typeThroughX(QLineEdit *field, const QString &text)
+{
+    const QString expected = field->text() + text;
+    typeThroughX(field->window(), text);
+    return QTest::qWaitFor([&] { return field->text() == expected; }, 10000);
 }
 
 } // namespace WindowTest

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <vector>
 
 // Helpers for tests that drive the real window on a real X server.
 namespace WindowTest {
@@ -33,32 +32,21 @@ void offerThroughClipboard(const QString &fileName);
 // window's id, empty when none showed.
 QString focusProgramWindow(const QProcess &program);
 
-// Types text into the focused window through the X server, as the keyboard would. For keys of
-// the keyboard map (an input method's Latin keys); the caller waits for what they produce.
+// Types text through the X server, as the keyboard would, into whatever has the keyboard.
+// Characters outside the keyboard map (kana) are bound to spare keys for the time of the typing:
+// left to itself, xdotool binds a spare key per character and unbinds it right after the key
+// press, and a program that reads the keyboard map only after the unbinding (a busy machine is
+// enough) gets a key with nothing on it. A binding that stays reaches every program before the
+// key presses that use it.
+void typeThroughX(const QString &text);
+
+// Gives the window the keyboard, then types text as above. The caller waits for what the keys
+// produce (an input method's Latin keys produce nothing in the field before they are committed).
 void typeThroughX(QWidget *window, const QString &text);
 
-// Types text into a line edit of this process through the X server and waits until it has
-// arrived there whole (bounded); returns whether it did. Characters outside the keyboard map are
-// typed through keys bound to them for the time of the typing (see TypingKeys).
+// Types text into a line edit of this process as above and waits until it has arrived there
+// whole (bounded); returns whether it did.
 bool typeThroughX(QLineEdit *field, const QString &text);
-
-// Binds every character of a text that is not in the keyboard map to a key that has nothing on
-// it, for as long as this object lives, so that xdotool finds each character in the map. Left to
-// itself, xdotool binds a spare key per character and unbinds it right after the key press; a
-// program that reads the keyboard map only after the unbinding (a busy machine is enough) gets a
-// key with nothing on it, and the character is lost. A stable binding reaches every program
-// before the key presses that use it.
-class TypingKeys final {
-public:
-    explicit TypingKeys(const QString &text);
-    ~TypingKeys();
-    TypingKeys(const TypingKeys &) = delete;
-    TypingKeys &operator=(const TypingKeys &) = delete;
-
-private:
-    std::vector<quint8> boundKeys;
-    int symbolsPerKey = 0;
-};
 
 // Clicks the middle of a widget with the real pointer, through the X server, so that the click
 // meets whatever lies on screen there (a modal window's blocking included).
