@@ -8,14 +8,21 @@ cd "$(dirname "$0")/.."
 scripts/packages/install.sh hardening
 
 if [[ ! -f build-asan/build.ninja ]]; then
+    echo "Configuring the sanitizer build in build-asan/..."
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANABELL_BUILD_BENCH=OFF \
         -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-cmake --build build-asan -- --quiet
+echo "Building with AddressSanitizer and UndefinedBehaviorSanitizer..."
+cmake --build build-asan
 
 # Leaks are checked too; the suppressions name only system libraries (see the file).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Qt 6.8 (Debian 13) asks the desktop portal for its settings version at start-up and keeps the
+# call's watcher until the answer arrives; with no portal on the test bus the watcher outlives
+# the program and counts as a leak. The lookup is turned off for this run only, rather than
+# suppressing allocations under Qt's services, so that no leak report at all is hidden.
+export QT_NO_XDG_DESKTOP_PORTAL=1
 ctest --test-dir build-asan --output-on-failure

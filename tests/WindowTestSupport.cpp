@@ -2,10 +2,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace WindowTest {
 
@@ -105,14 +112,121 @@ QString focusProgramWindow(const QProcess &program)
     return windowId;
 }
 
+namespace {
+
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        qFatal("typing through X needs the xcb platform");
+    return x11->connection();
+}
+
+// Waits until the X server has carried out every request sent so far.
+void syncWithServer(xcb_connection_t *connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+constexpr quint32 unicodeKeysym(char32_t character)
+{
+    return 0x01000000u | character;
+}
+
+// Binds every character of a text that is not in the keyboard map to a key with nothing on it,
+// for as long as it lives.
+class TypingKeys final {
+public:
+    explicit TypingKeys(const QString &text);
+    ~TypingKeys();
+    TypingKeys(const TypingKeys &) = delete;
+    TypingKeys &operator=(const TypingKeys &) = delete;
+
+private:
+    std::vector<quint8> boundKeys;
+    int symbolsPerKey = 0;
+};
+
+TypingKeys::TypingKeys(const QString &text)
+{
+    xcb_connection_t *connection = xConnection();
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const quint8 firstKey = setup->min_keycode;
+    const int keyCount = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, firstKey, keyCount), nullptr);
+    if (!map)
+        qFatal("cannot read the keyboard map");
+    symbolsPerKey = map->keysyms_per_keycode;
+    const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(map);
+    const auto inMap = [&](quint32 keysym) {
+        return std::find(symbols, symbols + keyCount * symbolsPerKey, keysym) !=
+               symbols + keyCount * symbolsPerKey;
+    };
+    std::vector<quint8> freeKeys;
+    for (int key = keyCount - 1; key >= 0; --key) {
+        const xcb_keysym_t *own = symbols + key * symbolsPerKey;
+        if (std::all_of(own, own + symbolsPerKey, [](xcb_keysym_t s) { return s == 0; }))
+            freeKeys.push_back(quint8(firstKey + key));
+    }
+
+    std::vector<quint32> wanted;
+    for (const char32_t character : text.toUcs4()) {
+        const quint32 keysym = unicodeKeysym(character);
+        if (character > 0x7e && !inMap(keysym) &&
+            std::find(wanted.begin(), wanted.end(), keysym) == wanted.end())
+            wanted.push_back(keysym);
+    }
+    std::free(map);
+    if (wanted.size() > freeKeys.size())
+        qFatal("not enough free keys to type %s", qPrintable(text));
+
+    for (const quint32 keysym : wanted) {
+        const quint8 key = freeKeys[boundKeys.size()];
+        // The same character with and without Shift.
+        std::vector<xcb_keysym_t> onKey(symbolsPerKey, 0);
+        onKey[0] = keysym;
+        if (symbolsPerKey > 1)
+            onKey[1] = keysym;
+        xcb_change_keyboard_mapping(connection, 1, key, quint8(symbolsPerKey), onKey.data());
+        boundKeys.push_back(key);
+    }
+    syncWithServer(connection);
+}
+
+TypingKeys::~TypingKeys()
+{
+    xcb_connection_t *connection = xConnection();
+    const std::vector<xcb_keysym_t> nothing(symbolsPerKey, 0);
+    for (const quint8 key : boundKeys)
+        xcb_change_keyboard_mapping(connection, 1, key, quint8(symbolsPerKey), nothing.data());
+    syncWithServer(connection);
+}
+
+} // namespace
+
+void typeThroughX(const QString &text)
+{
+    const TypingKeys keys(text);
+    // xdotool reads its argument in the locale's encoding; a new machine's locale is plain C.
+    runProgram(QStringLiteral("env"),
+               {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("xdotool"), QStringLiteral("type"),
+                QStringLiteral("--delay"), QStringLiteral("80"), text});
+}
+
 void typeThroughX(QWidget *window, const QString &text)
 {
     const QString windowId = QString::number(window->window()->winId());
     runProgram(QStringLiteral("xdotool"),
                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
-    QTest::qWait(50);
+    typeThroughX(text);
+}
+
+bool typeThroughX(QLineEdit *field, const QString &text)
+{
+    const QString expected = field->text() + text;
+    typeThroughX(field->window(), text);
+    return QTest::qWaitFor([&] { return field->text() == expected; }, 10000);
 }
 
 } // namespace WindowTest

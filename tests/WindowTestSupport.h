@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
@@ -36,8 +37,21 @@ void offerThroughClipboard(const QString &fileName,
 // window's id, empty when none showed.
 QString focusProgramWindow(const QProcess &program);
 
-// Types text into the focused window through the X server, as the keyboard would.
+// Types text through the X server, as the keyboard would, into whatever has the keyboard.
+// Characters outside the keyboard map (kana) are bound to spare keys for the time of the typing:
+// left to itself, xdotool binds a spare key per character and unbinds it right after the key
+// press, and a program that reads the keyboard map only after the unbinding (a busy machine is
+// enough) gets a key with nothing on it. A binding that stays reaches every program before the
+// key presses that use it.
+void typeThroughX(const QString &text);
+
+// Gives the window the keyboard, then types text as above. The caller waits for what the keys
+// produce (an input method's Latin keys produce nothing in the field before they are committed).
 void typeThroughX(QWidget *window, const QString &text);
+
+// Types text into a line edit of this process as above and waits until it has arrived there
+// whole (bounded); returns whether it did.
+bool typeThroughX(QLineEdit *field, const QString &text);
 
 // Clicks the middle of a widget with the real pointer, through the X server, so that the click
 // meets whatever lies on screen there (a modal window's blocking included).

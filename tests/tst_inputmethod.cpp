@@ -239,8 +239,7 @@ void TestInputMethod::withoutInputMethodTheWindowIsSilent()
     QVERIFY(program.waitForStarted());
 
     QVERIFY(!focusProgramWindow(program).isEmpty());
-    runProgram(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                           QStringLiteral("80"), QStringLiteral("がっこう")});
+    typeThroughX(QStringLiteral("がっこう"));
     // Tab to the generate button and press it.
     runProgram(QStringLiteral("xdotool"),
                {QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});

@@ -294,8 +294,8 @@ void TestMainWindow::enterInHiraganaFieldDoesNotGenerate()
 void TestMainWindow::typedHiraganaBecomesPassword()
 {
     QTRY_COMPARE(QApplication::focusWidget(), hiraEdit);
-    typeThroughX(form.get(), QStringLiteral("がっこう"));
-    QTRY_COMPARE(hiraEdit->text(), u"がっこう");
+    QVERIFY(typeThroughX(hiraEdit, QStringLiteral("がっこう")));
+    QCOMPARE(hiraEdit->text(), u"がっこう");
 
     QTest::mouseClick(makeRomajiBtn, Qt::LeftButton);
 
