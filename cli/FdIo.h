@@ -15,5 +15,8 @@ constexpr int standardErrorFd = 2;
 // Reads up to `capacity` bytes; returns the count (0 at end of input) or -1.
 long ReadSome(int fd, char *buffer, std::size_t capacity);
 
+// Writes some of `bytes` in one call; returns the count or -1.
+long WriteSome(int fd, std::string_view bytes);
+
 // Writes all of `bytes`, however many calls it takes.
 bool WriteAll(int fd, std::string_view bytes);

@@ -12,20 +12,11 @@ long ReadSome(int fd, char *buffer, std::size_t capacity)
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+long WriteSome(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
+    for (;;) {
         const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (count == 0) { // no progress and no reason given: do not spin
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        if (count >= 0 || errno != EINTR)
+            return static_cast<long>(count);
     }
-    return true;
 }

@@ -1,7 +1,6 @@
 #include "FdIo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <io.h>
 
@@ -21,17 +20,7 @@ long ReadSome(int fd, char *buffer, std::size_t capacity)
     return _read(fd, buffer, countFor(capacity));
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+long WriteSome(int fd, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const int count = _write(fd, bytes.data(), countFor(bytes.size()));
-        if (count < 0)
-            return false;
-        if (count == 0) { // no progress and no reason given: do not spin
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
+    return _write(fd, bytes.data(), countFor(bytes.size()));
 }
