@@ -11,6 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each step's header says how long the run has taken so far.
+step() { echo "== $1 (${SECONDS} s)"; }
+
 scripts/packages/install.sh window windows
 
 mingw=x86_64-w64-mingw32
@@ -18,7 +21,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 exe="$PWD/build-windows/bin/kanabell-romaji.exe"
 
-echo "== Cross-building kanabell-romaji.exe"
+step "Cross-building kanabell-romaji.exe"
 if [[ ! -f build-windows/build.ninja ]]; then
     cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -33,13 +36,13 @@ if grep -viqE '^(KERNEL32|msvcrt)\.dll$' <<<"$imports"; then
     exit 1
 fi
 
-echo "== Building the Linux side of the tests"
+step "Building the Linux side of the tests"
 cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_BENCH=OFF \
     "-DKANABELL_WINDOWS_ROMAJI_COMMAND=$wine $exe" >/dev/null
 cmake --build build-windows-host --target tst_cli tst_conversion kanabell-romaji \
     kanabell_ui_autogen -- --quiet
 
-echo "== Starting Wine in a private prefix"
+step "Starting Wine in a private prefix"
 scratch=$(mktemp -d)
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
 # No Mono or Gecko installer on the first start; arguments pass from UTF-8 to UTF-16.
@@ -59,7 +62,7 @@ trap stop_wine EXIT
 "$wineserver" -w
 "$wineserver" -p
 
-echo "== Version record and --version"
+step "Version record and --version"
 record_version=$("$mingw-windres" -i "$exe" -O rc | sed -n 's/.*VALUE "FileVersion", "\(.*\)"/\1/p')
 program_version=$("$wine" "$exe" --version)
 echo "version record: $record_version; --version: $program_version"
@@ -68,10 +71,10 @@ if [[ -z "$record_version" || "$program_version" != "kanabell-romaji $record_ver
     exit 1
 fi
 
-echo "== Tests of the Linux and the Windows build"
+step "Tests of the Linux and the Windows build"
 ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-on-failure
 
-echo "== Compile-checking the window's sources for Windows"
+step "Compile-checking the window's sources for Windows"
 # What CMake would compile for the window on Windows: every shared source and the _win files,
 # none of the Unix ones (the _unix files and the fcitx5 backend).
 qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS)
@@ -91,3 +94,4 @@ printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" "$mingw-g++-posix" -
     -I"$scratch/icu" -Iui -Iui/platform -Iconversion \
     -Ibuild-windows-host/ui/kanabell_ui_autogen/include -Ibuild-windows-host/generated
 echo "${#sources[@]} window sources compile for Windows (syntax only)"
+step "Done"
