@@ -55,6 +55,11 @@ stop_wine() {
     rm -rf "$scratch"
 }
 trap stop_wine EXIT
+# Wine 10 complains on standard error without a runtime folder.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    export XDG_RUNTIME_DIR="$scratch/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 # The prefix is made once; wineboot's complaint about the missing 32-bit half is expected.
 "$wine" wineboot -i >/dev/null 2>&1
 # A server that stays saves every test's run its start-up: wait for wineboot's to end, then
@@ -76,22 +81,28 @@ ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-
 
 step "Compile-checking the window's sources for Windows"
 # What CMake would compile for the window on Windows: every shared source and the _win files,
-# none of the Unix ones (the _unix files and the fcitx5 backend).
+# none of the Unix ones (the _unix files and the fcitx5 backend). Qt 6.4 (Debian 12) installs
+# its Windows-only headers on Linux too; later Qt installs them only on Windows, and without
+# them no Qt GUI header compiles for Windows, so the check has nothing to stand on there.
 qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS)
-mkdir "$scratch/icu" && ln -s /usr/include/unicode "$scratch/icu/unicode"
-sources=()
-for source in ui/*.cpp ui/platform/*.cpp; do
-    case "$source" in
-    *_unix.cpp | */Fcitx5InputMethod.cpp) ;;
-    *) sources+=("$source") ;;
-    esac
-done
-# Linux Qt headers declare their exports without dllimport; that warning is theirs.
-printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" "$mingw-g++-posix" -std=c++20 \
-    -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wno-attributes \
-    -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER \
-    -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" -I"$qt_headers/QtWidgets" \
-    -I"$scratch/icu" -Iui -Iui/platform -Iconversion \
-    -Ibuild-windows-host/ui/kanabell_ui_autogen/include -Ibuild-windows-host/generated
-echo "${#sources[@]} window sources compile for Windows (syntax only)"
+if [[ ! -f "$qt_headers/QtGui/qwindowdefs_win.h" ]]; then
+    echo "skipped: the Qt headers in $qt_headers have no Windows part"
+else
+    mkdir "$scratch/icu" && ln -s /usr/include/unicode "$scratch/icu/unicode"
+    sources=()
+    for source in ui/*.cpp ui/platform/*.cpp; do
+        case "$source" in
+        *_unix.cpp | */Fcitx5InputMethod.cpp) ;;
+        *) sources+=("$source") ;;
+        esac
+    done
+    # Linux Qt headers declare their exports without dllimport; that warning is theirs.
+    printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" "$mingw-g++-posix" -std=c++20 \
+        -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wno-attributes \
+        -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER \
+        -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" -I"$qt_headers/QtWidgets" \
+        -I"$scratch/icu" -Iui -Iui/platform -Iconversion \
+        -Ibuild-windows-host/ui/kanabell_ui_autogen/include -Ibuild-windows-host/generated
+    echo "${#sources[@]} window sources compile for Windows (syntax only)"
+fi
 step "Done"
