@@ -118,8 +118,7 @@ Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd)
         // 1110xxxx 10xxxxxx 10xxxxxx with xxxx neither 0 nor D.
         if (size - i >= 4) {
             const unsigned leadBits = lead & 0x0F;
-            if ((firstBytes(src + i) & 0xC0C0F0) == 0x8080E0 && leadBits != 0 &&
-                leadBits != 0x0D) {
+            if ((firstBytes(src + i) & 0xC0C0F0) == 0x8080E0 && leadBits != 0 && leadBits != 0x0D) {
                 i += 3;
                 continue;
             }
@@ -137,7 +136,7 @@ Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd)
     return result;
 }
 
-void EncodeUtf8(std::u16string_view units, std::string &out)
+void EncodeUtf8(std::u16string_view units, std::string &out, LoneSurrogate lone)
 {
     // At most three bytes per unit (a pair takes four for two units): write in place, then trim.
     const std::size_t start = out.size();
@@ -168,7 +167,8 @@ void EncodeUtf8(std::u16string_view units, std::string &out)
                 *dst++ = static_cast<char>(0x80 | (c & 0x3F));
                 continue;
             }
-            c = 0xFFFD;
+            if (lone == LoneSurrogate::Replace)
+                c = 0xFFFD;
         }
         *dst++ = static_cast<char>(0xE0 | (c >> 12));
         *dst++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));

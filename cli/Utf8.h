@@ -21,6 +21,12 @@ Utf8Decoded DecodeUtf8(std::string_view bytes, std::u16string &out, bool atEnd);
 // well-formed sequences, and whether an ill-formed one follows them.
 Utf8Decoded ValidUtf8Prefix(std::string_view bytes, bool atEnd);
 
-// Appends the UTF-8 of `units` to `out`. A lone surrogate (which DecodeUtf8 never produces)
-// is written as U+FFFD so that the output is always valid UTF-8.
-void EncodeUtf8(std::u16string_view units, std::string &out);
+// What EncodeUtf8 writes for a lone surrogate, which DecodeUtf8 never produces.
+enum class LoneSurrogate {
+    Replace, // U+FFFD, so that the output is always valid UTF-8
+    Keep,    // its own three bytes (ED A0 80 .. ED BF BF), which a UTF-8 check rejects
+};
+
+// Appends the UTF-8 of `units` to `out`.
+void EncodeUtf8(std::u16string_view units, std::string &out,
+                LoneSurrogate lone = LoneSurrogate::Replace);

@@ -2,63 +2,22 @@
 // and messages.
 
 #include "HiraToRomaji.h"
+#include "RomajiProgram.h"
 #include "version.h"
 
-#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString romajiPath = QStringLiteral(KANABELL_ROMAJI_PATH);
-
-// How standard input reaches the program: a pipe delivers pieces of any size, a file makes
-// every read fill the program's buffer, so the piece boundaries fall at fixed offsets.
-// Preset leaves standard input as the caller set it up.
-enum class Feed { Pipe, File, Preset };
-
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Starts the configured `process`, feeds `input` and waits for it to end.
-Outcome finish(QProcess &process, const QByteArray &input, Feed feed)
-{
-    QTemporaryFile inputFile;
-    if (feed == Feed::File) {
-        if (!inputFile.open() || inputFile.write(input) != input.size() || !inputFile.flush())
-            qFatal("cannot write the temporary input file");
-        process.setStandardInputFile(inputFile.fileName());
-    }
-    process.start();
-    if (!process.waitForStarted())
-        qFatal("cannot start %s", qPrintable(process.program()));
-    if (feed == Feed::Pipe) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, process.readAllStandardOutput(), process.readAllStandardError()};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-Outcome run(const QStringList &arguments, const QByteArray &input = {}, Feed feed = Feed::Pipe)
-{
-    QProcess process;
-    process.setProgram(romajiPath);
-    process.setArguments(arguments);
-    return finish(process, input, feed);
-}
-
-// QProcess takes arguments as text, so bytes that are not UTF-8 go through the shell.
+// QProcess takes arguments as text, so bytes that are not UTF-8 go through the shell: it runs
+// the program under test ($0 and the words before its own arguments, "$@") with them.
 Outcome runWithRawArguments(const QList<QByteArray> &arguments)
 {
-    QByteArray script = "exec \"$0\"";
+    QByteArray script = "exec \"$0\" \"$@\"";
     for (const QByteArray &argument : arguments) {
         script += " \"$(printf '";
         for (const char byte : argument)
@@ -66,8 +25,11 @@ Outcome runWithRawArguments(const QList<QByteArray> &arguments)
         script += "')\"";
     }
     QProcess process;
+    setUpRomaji(process, {});
+    process.setArguments(
+        QStringList{QStringLiteral("-c"), QString::fromLatin1(script), process.program()} +
+        process.arguments());
     process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments({QStringLiteral("-c"), QString::fromLatin1(script), romajiPath});
     return finish(process, {}, Feed::Pipe);
 }
 
@@ -81,19 +43,25 @@ QByteArray romajiOf(const QByteArray &utf8)
         .toUtf8();
 }
 
-// Where two large outputs part, for a failure message that QCOMPARE would fill with megabytes.
-QString firstDifference(const QByteArray &actual, const QByteArray &expected)
+// `size` bytes or a little more of seeded random text: mostly hiragana (small kana, っ and those
+// without a row included) with everything else a file may hold between them: CR, CR LF, LF,
+// the byte 0x1A that ends text-mode input on Windows, NUL, katakana, kanji, emoji, accents,
+// ASCII. It ends on a kana that could combine and no newline.
+QByteArray mixedText(qsizetype size)
 {
-    qsizetype at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    return QStringLiteral(
-               "outputs differ from byte %1 (sizes %2 and %3): got \"%4\", expected \"%5\"")
-        .arg(at)
-        .arg(actual.size())
-        .arg(expected.size())
-        .arg(QString::fromUtf8(actual.mid(at, 24).toHex(' ')),
-             QString::fromUtf8(expected.mid(at, 24).toHex(' ')));
+    const QByteArray others[] = {"\r", "\r\n", "\n",       "\x1A",     QByteArray(1, '\0'),
+                                 "\t", " ",    "ー",       "カタカナ", "漢字",
+                                 "😀",  "é",    "Password1"};
+    QRandomGenerator random(20251111);
+    QByteArray text;
+    text.reserve(size + 16);
+    while (text.size() < size) {
+        if (random.bounded(10) < 7)
+            text += QString(QChar(0x3041 + random.bounded(0x3097 - 0x3041))).toUtf8();
+        else
+            text += others[random.bounded(int(std::size(others)))];
+    }
+    return text + "にゃき";
 }
 
 // The offset the program names in "... at byte offset N ...", or -1.
@@ -118,6 +86,8 @@ private slots:
     void standardInput();
     void largeStream_data();
     void largeStream();
+    void mixedStream_data();
+    void mixedStream();
     void invalidInput_data();
     void invalidInput();
     void invalidArgument_data();
@@ -148,7 +118,7 @@ void TestCli::arguments()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, expected);
 
-    const Outcome outcome = run(arguments);
+    const Outcome outcome = runRomaji(arguments);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, expected);
@@ -178,7 +148,7 @@ void TestCli::standardInput()
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
 
-    const Outcome outcome = run({}, input);
+    const Outcome outcome = runRomaji({}, input);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, expected);
@@ -202,12 +172,37 @@ void TestCli::largeStream()
     QCOMPARE(block.size() % 2, 1);
     const QByteArray input = block.repeated(3 * 1024 * 1024 / block.size());
 
-    const Outcome outcome = run({}, input, feed);
+    const Outcome outcome = runRomaji({}, input, feed);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out.left(24), QByteArray("kkya😀é\r\nshocchuukkya"));
     const QByteArray expected = romajiOf(input);
     QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
+}
+
+void TestCli::mixedStream_data()
+{
+    largeStream_data();
+}
+
+// What another build (the Windows one) writes for a large mixed text is what the converter and
+// this build's own binary write, byte for byte.
+void TestCli::mixedStream()
+{
+    QFETCH(Feed, feed);
+
+    const QByteArray input = mixedText(4 * 1024 * 1024);
+    const Outcome outcome = runRomaji({}, input, feed);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.out.endsWith("nyaki"));
+    const QByteArray expected = romajiOf(input);
+    QVERIFY2(outcome.out == expected, qPrintable(firstDifference(outcome.out, expected)));
+    if (testsAnotherBuild()) {
+        const Outcome own = runRomaji({}, input, feed, true);
+        QCOMPARE(own.exitCode, 0);
+        QVERIFY2(outcome.out == own.out, qPrintable(firstDifference(outcome.out, own.out)));
+    }
 }
 
 void TestCli::invalidInput_data()
@@ -253,7 +248,7 @@ void TestCli::invalidInput()
     QFETCH(QByteArray, input);
     QFETCH(qint64, offset);
 
-    const Outcome outcome = run({}, input, Feed::File);
+    const Outcome outcome = runRomaji({}, input, Feed::File);
     QCOMPARE(outcome.exitCode, 65);
     QVERIFY2(outcome.err.contains("invalid UTF-8"), outcome.err.constData());
     QCOMPARE(reportedOffset(outcome.err), offset);
@@ -278,6 +273,8 @@ void TestCli::invalidArgument()
     QFETCH(QList<QByteArray>, arguments);
     QFETCH(int, argument);
     QFETCH(qint64, offset);
+    if (testsWindowsProgram())
+        QSKIP("Windows hands a program its arguments as UTF-16, so invalid UTF-8 cannot arrive");
 
     const Outcome outcome = runWithRawArguments(arguments);
     QCOMPARE(outcome.exitCode, 65);
@@ -314,7 +311,7 @@ void TestCli::options()
     QFETCH(QByteArray, outContains);
     QFETCH(QByteArray, errContains);
 
-    const Outcome outcome = run(arguments);
+    const Outcome outcome = runRomaji(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
     if (exitCode == 0) {
         QVERIFY2(outcome.out.contains(outContains), outcome.out.constData());
@@ -355,8 +352,7 @@ void TestCli::ioErrors()
     QFETCH(QByteArray, message);
 
     QProcess process;
-    process.setProgram(romajiPath);
-    process.setArguments(arguments);
+    setUpRomaji(process, arguments);
     if (!stdinPath.isEmpty())
         process.setStandardInputFile(stdinPath);
     if (!stdoutPath.isEmpty())

@@ -1,3 +1,4 @@
+#include "platform/CodePage.h"
 #include "platform/DateTimeText.h"
 #include "platform/PrivateFile.h"
 #include "platform/SaveEnvironment.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void encoding_data();
     void encoding();
 
+    void windowsCodePage_data();
+    void windowsCodePage();
     void environment_data();
     void environment();
     void uninstalledLocaleBehavesAsC();
@@ -273,6 +276,33 @@ void TestSaving::encoding()
     QFETCH(QByteArray, codeset);
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeText(text, codeset).toHex(' '), bytes.toHex(' '));
+}
+
+// Windows names its character set by the ANSI code page; ICU must know the name given for it.
+void TestSaving::windowsCodePage_data()
+{
+    QTest::addColumn<uint>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray shiftJis =
+        QByteArray::fromHex("82aa82c182b182a40d0a") + QByteArrayLiteral("gakkou\r\n");
+    QTest::newRow("932 Japanese") << 932u << kanaText << shiftJis;
+    QTest::newRow("65001 UTF-8") << 65001u << kanaText << kanaText.toUtf8();
+    QTest::newRow("1252 Western") << 1252u << QStringLiteral("é☃") << QByteArray("\xE9?");
+    QTest::newRow("949 Korean") << 949u << QStringLiteral("가") << QByteArray("\xB0\xA1");
+    QTest::newRow("936 Simplified Chinese")
+        << 936u << QStringLiteral("中") << QByteArray("\xD6\xD0");
+    QTest::newRow("20127 US-ASCII gives UTF-8") << 20127u << kanaText << kanaText.toUtf8();
+    QTest::newRow("a page ICU lacks gives UTF-8") << 1361u << kanaText << kanaText.toUtf8();
+}
+
+void TestSaving::windowsCodePage()
+{
+    QFETCH(uint, codePage);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encodeText(text, codesetOfCodePage(codePage)).toHex(' '), bytes.toHex(' '));
 }
 
 void TestSaving::environment_data()

@@ -25,5 +25,6 @@ public:
     virtual QByteArray codeset() const = 0;
 };
 
-// Reads the clock and the POSIX locale variables of this process.
+// Reads the clock and the user's locale: the POSIX locale variables of this process, or the
+// regional settings and ANSI code page on Windows.
 std::unique_ptr<SaveEnvironment> createSystemSaveEnvironment();

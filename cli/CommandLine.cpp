@@ -1,5 +1,6 @@
-// kanabell-romaji: prints the romaji of hiragana given as arguments or on standard input.
+#include "CommandLine.h"
 
+#include "ExitCodes.h"
 #include "FdIo.h"
 #include "HiraToRomaji.h"
 #include "StreamConverter.h"
@@ -10,9 +11,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sysexits.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -37,18 +35,18 @@ void Complain(std::string_view message)
 {
     std::string line;
     line.append(programName).append(": ").append(message).append("\n");
-    WriteAll(STDERR_FILENO, line);
+    WriteAll(standardErrorFd, line);
 }
 
 int WriteFailed(int error)
 {
     Complain(std::string("cannot write standard output: ") + std::strerror(error));
-    return EX_IOERR;
+    return exitIoError;
 }
 
 int PrintToStdout(std::string_view text)
 {
-    return WriteAll(STDOUT_FILENO, text) ? EX_OK : WriteFailed(errno);
+    return WriteAll(standardOutputFd, text) ? exitOk : WriteFailed(errno);
 }
 
 struct TextArgument {
@@ -68,7 +66,7 @@ int ConvertArguments(const std::vector<TextArgument> &texts)
         if (decoded.invalid) {
             Complain("invalid UTF-8 in argument " + std::to_string(argument.position) +
                      " at byte offset " + std::to_string(decoded.consumed) + " (0-based)");
-            return EX_DATAERR;
+            return exitDataError;
         }
         EncodeUtf8(HiraToRomaji(units), output);
         output += '\n';
@@ -78,34 +76,34 @@ int ConvertArguments(const std::vector<TextArgument> &texts)
 
 int ConvertStandardInput()
 {
-    const StreamResult result = ConvertStream(STDIN_FILENO, STDOUT_FILENO);
+    const StreamResult result = ConvertStream(standardInputFd, standardOutputFd);
     switch (result.status) {
     case StreamResult::Status::Done:
-        return EX_OK;
+        return exitOk;
     case StreamResult::Status::InvalidUtf8:
         Complain("invalid UTF-8 at byte offset " + std::to_string(result.invalidOffset) +
                  " (0-based) in standard input");
-        return EX_DATAERR;
+        return exitDataError;
     case StreamResult::Status::ReadError:
         Complain(std::string("cannot read standard input: ") + std::strerror(result.error));
-        return EX_IOERR;
+        return exitIoError;
     case StreamResult::Status::WriteError:
         return WriteFailed(result.error);
     }
-    return EX_SOFTWARE;
+    return exitSoftware;
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
+int RunCommandLine(const std::vector<std::string_view> &arguments)
 {
     // Options may appear anywhere before "--"; a lone "-" is text like any other.
     std::vector<TextArgument> texts;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
         if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-            texts.push_back({i, arg});
+            texts.push_back({static_cast<int>(i) + 1, arg});
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -114,8 +112,8 @@ int main(int argc, char *argv[])
             return PrintToStdout(std::string(programName) + " " KANABELL_VERSION "\n");
         } else {
             Complain("unknown option '" + std::string(arg) + "'");
-            WriteAll(STDERR_FILENO, usage);
-            return EX_USAGE;
+            WriteAll(standardErrorFd, usage);
+            return exitUsage;
         }
     }
     // Without "--" and without text, read standard input; "--" alone also means that.

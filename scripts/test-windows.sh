@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Cross-builds kanabell-romaji.exe for Windows with MinGW-w64 into build-windows/, checks that it
+# needs no DLL beyond the system's and carries the project's version, then runs the command
+# line's tests and the converter's table of cases against it under Wine in a private prefix,
+# next to the same tests of the Linux build (build-windows-host/, the tests' own programs). The
+# tests include a large mixed text that both builds must turn into the same bytes. Last, the
+# window's sources that a Windows build compiles are compile-checked with MinGW (syntax only:
+# Qt and ICU for Windows are not packaged, so the build machine's headers stand in for them).
+# Needs no display; installs what is missing.
+# Usage: scripts/test-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Each step's header says how long the run has taken so far.
+step() { echo "== $1 (${SECONDS} s)"; }
+
+scripts/packages/install.sh window windows
+
+mingw=x86_64-w64-mingw32
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+exe="$PWD/build-windows/bin/kanabell-romaji.exe"
+
+step "Cross-building kanabell-romaji.exe"
+if [[ ! -f build-windows/build.ninja ]]; then
+    cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build-windows --target kanabell-romaji -- --quiet
+
+# Only system DLLs: the MinGW runtime (libstdc++, libgcc, winpthread) is linked in.
+imports=$("$mingw-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+echo "imports: $(echo $imports)"
+if grep -viqE '^(KERNEL32|msvcrt)\.dll$' <<<"$imports"; then
+    echo "kanabell-romaji.exe imports more than KERNEL32.dll and msvcrt.dll" >&2
+    exit 1
+fi
+
+step "Building the Linux side of the tests"
+cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_BENCH=OFF \
+    "-DKANABELL_WINDOWS_ROMAJI_COMMAND=$wine $exe" >/dev/null
+cmake --build build-windows-host --target tst_cli tst_conversion kanabell-romaji \
+    kanabell_ui_autogen -- --quiet
+
+step "Starting Wine in a private prefix"
+scratch=$(mktemp -d)
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
+# No Mono or Gecko installer on the first start; arguments pass from UTF-8 to UTF-16.
+export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+stop_wine() {
+    if [[ -d "$WINEPREFIX" ]]; then
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap stop_wine EXIT
+# Wine 10 complains on standard error without a runtime folder.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    export XDG_RUNTIME_DIR="$scratch/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+# The prefix is made once; wineboot's complaint about the missing 32-bit half is expected.
+"$wine" wineboot -i >/dev/null 2>&1
+# A server that stays saves every test's run its start-up: wait for wineboot's to end, then
+# start one that lasts until the trap stops it.
+"$wineserver" -w
+"$wineserver" -p
+
+step "Version record and --version"
+record_version=$("$mingw-windres" -i "$exe" -O rc | sed -n 's/.*VALUE "FileVersion", "\(.*\)"/\1/p')
+program_version=$("$wine" "$exe" --version)
+echo "version record: $record_version; --version: $program_version"
+if [[ -z "$record_version" || "$program_version" != "kanabell-romaji $record_version" ]]; then
+    echo "the version record and --version disagree" >&2
+    exit 1
+fi
+
+step "Tests of the Linux and the Windows build"
+ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-on-failure
+
+step "Compile-checking the window's sources for Windows"
+# What CMake would compile for the window on Windows: every shared source and the _win files,
+# none of the Unix ones (the _unix files and the D-Bus input-method backends). Qt 6.4 (Debian 12) installs
+# its Windows-only headers on Linux too; later Qt installs them only on Windows, and without
+# them no Qt GUI header compiles for Windows, so the check has nothing to stand on there.
+qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS)
+if [[ ! -f "$qt_headers/QtGui/qwindowdefs_win.h" ]]; then
+    echo "skipped: the Qt headers in $qt_headers have no Windows part"
+else
+    mkdir "$scratch/icu" && ln -s /usr/include/unicode "$scratch/icu/unicode"
+    sources=()
+    for source in ui/*.cpp ui/platform/*.cpp; do
+        case "$source" in
+        *_unix.cpp | */Fcitx5InputMethod.cpp | */Ibus*.cpp) ;;
+        *) sources+=("$source") ;;
+        esac
+    done
+    # Linux Qt headers declare their exports without dllimport; that warning is theirs.
+    printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" "$mingw-g++-posix" -std=c++20 \
+        -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wno-attributes \
+        -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER \
+        -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" -I"$qt_headers/QtWidgets" \
+        -I"$scratch/icu" -Iui -Iui/platform -Iconversion \
+        -Ibuild-windows-host/ui/kanabell_ui_autogen/include -Ibuild-windows-host/generated
+    echo "${#sources[@]} window sources compile for Windows (syntax only)"
+fi
+step "Done"
