@@ -10,12 +10,14 @@ seconds="${1:-60}"
 scripts/packages/install.sh hardening
 
 if [[ ! -f build-fuzz/build.ninja ]]; then
+    echo "Configuring the fuzzing build in build-fuzz/..."
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ -DKANABELL_BUILD_FUZZ=ON -DKANABELL_BUILD_TESTS=OFF \
         -DKANABELL_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" >/dev/null
+        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"
 fi
-cmake --build build-fuzz --target fuzz_converter fuzz_stream -- --quiet
+echo "Building the fuzzing targets..."
+cmake --build build-fuzz --target fuzz_converter fuzz_stream
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,11 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/packages/install.sh hardening
 
 if [[ ! -f build-asan/build.ninja ]]; then
+    echo "Configuring the sanitizer build in build-asan/..."
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKANABELL_BUILD_BENCH=OFF \
         -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-cmake --build build-asan -- --quiet
+echo "Building with AddressSanitizer and UndefinedBehaviorSanitizer..."
+cmake --build build-asan
 
 # Leaks are checked too; the suppressions name only system libraries (see the file).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"

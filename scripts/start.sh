@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and starts the Kanabell window.
+# Usage: scripts/start.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "kanabell: no display (DISPLAY and WAYLAND_DISPLAY are unset): run this from a desktop session, or start one with 'Xvfb :1 & export DISPLAY=:1'." >&2
+    cat >&2 <<'MESSAGE'
+kanabell: no display (DISPLAY and WAYLAND_DISPLAY are unset). Kanabell is a desktop window:
+run this command from a terminal in your desktop session. Over SSH, connect with 'ssh -X'
+(this machine needs the xauth package) so that the window shows on your own screen.
+MESSAGE
     exit 1
 fi
 scripts/setup.sh
+echo "Starting Kanabell..."
 exec build/bin/kanabell

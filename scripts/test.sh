@@ -3,8 +3,16 @@
 # the command line's stream for a bounded time, and runs the suite once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan). The window tests need an X
 # server: without a display, a private Xvfb is started for the run and stopped after it.
+# Usage: scripts/test.sh [--suite-only]   (--suite-only: the suite alone, no fuzzing or sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+suite_only=false
+if [[ "${1:-}" == "--suite-only" ]]; then
+    suite_only=true
+elif (($#)); then
+    echo "usage: scripts/test.sh [--suite-only]" >&2
+    exit 64
+fi
 
 scripts/setup.sh --tests
 
@@ -16,5 +24,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 
 ctest --test-dir build --output-on-failure
-scripts/fuzz.sh 60
-scripts/sanitize.sh
+if ! $suite_only; then
+    scripts/fuzz.sh 60
+    scripts/sanitize.sh
+fi

@@ -97,7 +97,31 @@ void typeThroughX(QWidget *window, const QString &text)
                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
     runProgram(QStringLiteral("xdotool"),
                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text});
-    QTest::qWait(50);
+}
+
+bool typeThroughX(QLineEdit *field, const QString &text)
+{
+    const QString windowId = QString::number(field->window()->winId());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    if (!QTest::qWaitFor([&] { return field->hasFocus(); }, 5000))
+        return false;
+    QString expected = field->text();
+    for (const uint codePoint : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        expected += character;
+        bool arrived = false;
+        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+            runProgram(QStringLiteral("xdotool"),
+                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"),
+                        character});
+            // A key that arrives at all does so well within this bound, even on a busy machine.
+            arrived = QTest::qWaitFor([&] { return field->text() == expected; }, 3000);
+        }
+        if (!arrived)
+            return false;
+    }
+    return true;
 }
 
 } // namespace WindowTest

@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
@@ -31,8 +32,16 @@ void offerThroughClipboard(const QString &fileName);
 // window's id, empty when none showed.
 QString focusProgramWindow(const QProcess &program);
 
-// Types text into the focused window through the X server, as the keyboard would.
+// Types text into the focused window through the X server, as the keyboard would. For keys of
+// the keyboard map (an input method's Latin keys); the caller waits for what they produce.
 void typeThroughX(QWidget *window, const QString &text);
+
+// Types text into a line edit of this process through the X server, one character at a time,
+// and returns whether it arrived there whole. A character outside the keyboard map is typed
+// through a key that xdotool binds for that character and unbinds right after; when this
+// process reads the keyboard map only after the unbinding (on a busy machine), the key
+// produces nothing. Such a character is typed again, a few times at most.
+bool typeThroughX(QLineEdit *field, const QString &text);
 
 // Clicks the middle of a widget with the real pointer, through the X server, so that the click
 // meets whatever lies on screen there (a modal window's blocking included).

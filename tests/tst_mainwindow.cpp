@@ -292,8 +292,8 @@ void TestMainWindow::enterInHiraganaFieldDoesNotGenerate()
 void TestMainWindow::typedHiraganaBecomesPassword()
 {
     QTRY_COMPARE(QApplication::focusWidget(), hiraEdit);
-    typeThroughX(form.get(), QStringLiteral("がっこう"));
-    QTRY_COMPARE(hiraEdit->text(), u"がっこう");
+    QVERIFY(typeThroughX(hiraEdit, QStringLiteral("がっこう")));
+    QCOMPARE(hiraEdit->text(), u"がっこう");
 
     QTest::mouseClick(makeRomajiBtn, Qt::LeftButton);
 
@@ -312,8 +312,7 @@ void TestMainWindow::generate_data()
     QTest::newRow("sokuon and youon") << u"まっちゃ"_s << u"maccha"_s << u"6"_s;
     QTest::newRow("single space") << u" "_s << u" "_s << u"1"_s;
     QTest::newRow("katakana passes through") << u"カタカナ"_s << u"カタカナ"_s << u"4"_s;
-    QTest::newRow("two-digit count")
-        << u"しんかんせんのえき"_s << u"shinkansennoeki"_s << u"15"_s;
+    QTest::newRow("two-digit count") << u"しんかんせんのえき"_s << u"shinkansennoeki"_s << u"15"_s;
     QTest::newRow("count in UTF-16 units") << u"あ😀"_s << u"a😀"_s << u"3"_s;
 }
 
