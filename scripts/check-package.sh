@@ -103,6 +103,10 @@ wait_for 20 exited || fail "the window did not close on File > Exit"
 status=0
 wait "$kanabell_pid" || status=$?
 ((status == 0)) || fail "kanabell ended with status $status: $(cat "$work/kanabell.log")"
+if [[ -s "$work/kanabell.log" ]]; then
+    echo "kanabell wrote on standard error:"
+    sed 's/^/    /' "$work/kanabell.log"
+fi
 
 step "purge"
 dpkg -L kanabell >"$work/files"
@@ -115,9 +119,10 @@ state=$(dpkg-query -W -f='${db:Status-Status}' kanabell 2>/dev/null || true)
 [[ -z "$state" || "$state" == not-installed ]] || fail "kanabell is $state after the purge"
 left=0
 while read -r kind path; do
-    [[ -e "$path" || -L "$path" ]] || continue
-    # A folder may stay where another package still has it.
-    if [[ "$kind" == d ]] && dpkg-query -S "$path" >/dev/null 2>&1; then
+    [[ "$path" == /. || ! ( -e "$path" || -L "$path" ) ]] && continue
+    # A folder may stay where another package still has it or holds something in it.
+    if [[ "$kind" == d ]] && { dpkg-query -S "$path" >/dev/null 2>&1 ||
+        [[ -n "$(ls -A "$path")" ]]; }; then
         continue
     fi
     echo "left after purge: $path" >&2
