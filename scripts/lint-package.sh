@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 (($#)) || { echo "usage: scripts/lint-package.sh DEB..." >&2; exit 64; }
 
 scripts/packages/install.sh package-lint
-echo "lintian, informational (--pedantic --info):"
-lintian --pedantic --info --fail-on none "$@" || true
+echo "lintian, informational and pedantic findings:"
+lintian --display-info --pedantic --fail-on none "$@" || true
 echo "lintian, errors and warnings:"
 lintian --fail-on error,warning "$@"
 echo "lintian: no errors, no warnings"
