@@ -51,12 +51,14 @@ reported=$(kanabell-romaji --version)
     fail "kanabell-romaji --version printed '$reported'; the package is $version"
 
 step "manual pages, icon and launcher entry"
-for file in /usr/share/man/man1/kanabell.1.gz /usr/share/man/man1/kanabell-romaji.1.gz \
-    /usr/share/icons/hicolor/scalable/apps/org.kanabell.Kanabell.svg \
+for page in kanabell kanabell-romaji; do
+    zcat "/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' ||
+        fail "no manual page for $page in /usr/share/man/man1"
+done
+for file in /usr/share/icons/hicolor/scalable/apps/org.kanabell.Kanabell.svg \
     /usr/share/icons/hicolor/48x48/apps/org.kanabell.Kanabell.png \
     /usr/share/metainfo/org.kanabell.Kanabell.metainfo.xml; do
     [[ -s "$file" ]] || fail "not installed: $file"
-    zcat -f "$file" | head -c 1 | grep -q . || fail "empty: $file"
 done
 desktop-file-validate /usr/share/applications/org.kanabell.Kanabell.desktop ||
     fail "the launcher entry does not validate"
