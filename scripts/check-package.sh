@@ -52,7 +52,7 @@ reported=$(kanabell-romaji --version)
 
 step "manual pages, icon and launcher entry"
 for page in kanabell kanabell-romaji; do
-    zcat "/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' ||
+    zcat "/usr/share/man/man1/$page.1.gz" | grep -c '^\.TH' >/dev/null ||
         fail "no manual page for $page in /usr/share/man/man1"
 done
 for file in /usr/share/icons/hicolor/scalable/apps/org.kanabell.Kanabell.svg \
