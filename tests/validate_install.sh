@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-for file in bin/kanabell bin/kanabell-romaji share/man/man1/kanabell-romaji.1 \
+for file in bin/kanabell bin/kanabell-romaji share/man/man1/kanabell.1 share/man/man1/kanabell-romaji.1 \
     share/icons/hicolor/scalable/apps/org.kanabell.Kanabell.svg \
     share/icons/hicolor/48x48/apps/org.kanabell.Kanabell.png \
     share/icons/hicolor/256x256/apps/org.kanabell.Kanabell.png; do
@@ -19,8 +19,10 @@ done
 desktop-file-validate --warn-kde "$prefix/share/applications/org.kanabell.Kanabell.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.kanabell.Kanabell.metainfo.xml"
 grep -q 'release version="0.0.1.34"' "$prefix/share/metainfo/org.kanabell.Kanabell.metainfo.xml"
-# The manual page must render without warnings.
+# The manual pages must render without warnings.
 if command -v man >/dev/null; then
-    man --warnings -l -Tutf8 "$prefix/share/man/man1/kanabell-romaji.1" 2>&1 >/dev/null | { ! grep .; }
+    for page in kanabell kanabell-romaji; do
+        man --warnings -l -Tutf8 "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null | { ! grep .; }
+    done
 fi
 echo "installed files are valid"

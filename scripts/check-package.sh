@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Installs a built kanabell package with what it recommends, checks the installed programs,
+# manual pages, icon and launcher entry, starts and closes the window under a private Xvfb,
+# then purges the package and checks that none of its files is left. Changes the system: run it
+# as root in a fresh Debian root (scripts/in-fresh-debian.sh), not on a development machine.
+# Usage: scripts/check-package.sh PATH/kanabell_VERSION_ARCH.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+(($# == 1)) || { echo "usage: scripts/check-package.sh DEB" >&2; exit 64; }
+deb=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "check-package: $*" >&2
+    exit 1
+}
+step() {
+    echo "== $* ($SECONDS s)"
+}
+
+# The registry can fail once and work a minute later.
+apt_get() {
+    local attempt
+    for attempt in 1 2 3; do
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@" &&
+            return 0
+        echo "apt-get $1 failed (attempt $attempt of 3)" >&2
+        ((attempt < 3)) && sleep 30
+    done
+    fail "apt-get $* failed three times"
+}
+
+step "tools for the check"
+scripts/packages/install.sh package-check
+
+step "install $(basename "$deb") with its recommendations"
+apt_get update
+apt_get install -o APT::Install-Recommends=true "$deb" >/dev/null
+version=$(dpkg-query -W -f='${Version}' kanabell)
+for font in fonts-ipafont-gothic fonts-ipafont-mincho; do
+    dpkg-query -W -f='${Status}\n' "$font" 2>/dev/null | grep -q 'ok installed' ||
+        fail "$font was not installed with the package"
+done
+
+step "kanabell-romaji"
+romaji=$(kanabell-romaji がっこう)
+[[ "$romaji" == gakkou ]] || fail "kanabell-romaji がっこう printed '$romaji', not gakkou"
+reported=$(kanabell-romaji --version)
+[[ "$reported" == "kanabell-romaji ${version%%-*}" ]] ||
+    fail "kanabell-romaji --version printed '$reported'; the package is $version"
+
+step "manual pages, icon and launcher entry"
+for page in kanabell kanabell-romaji; do
+    zcat "/usr/share/man/man1/$page.1.gz" | grep -c '^\.TH' >/dev/null ||
+        fail "no manual page for $page in /usr/share/man/man1"
+done
+for file in /usr/share/icons/hicolor/scalable/apps/org.kanabell.Kanabell.svg \
+    /usr/share/icons/hicolor/48x48/apps/org.kanabell.Kanabell.png \
+    /usr/share/metainfo/org.kanabell.Kanabell.metainfo.xml; do
+    [[ -s "$file" ]] || fail "not installed: $file"
+done
+desktop-file-validate /usr/share/applications/org.kanabell.Kanabell.desktop ||
+    fail "the launcher entry does not validate"
+
+step "the window under Xvfb"
+# The launcher entry's command, run as a desktop would: from the user's home, here a
+# scratch folder.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+source scripts/private-xvfb.sh
+start_private_xvfb 1024x768
+(cd "$work" && exec kanabell) 2>"$work/kanabell.log" &
+kanabell_pid=$!
+trap 'kill "$kanabell_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+visible_windows() {
+    xdotool search --onlyvisible --pid "$kanabell_pid" 2>/dev/null | wc -l
+}
+window_shown() {
+    kill -0 "$kanabell_pid" 2>/dev/null || fail "kanabell ended at start: $(cat "$work/kanabell.log")"
+    (($(visible_windows) > 0))
+}
+wait_for 60 window_shown || fail "no window within 60 s: $(cat "$work/kanabell.log")"
+window=$(xdotool search --onlyvisible --pid "$kanabell_pid" | head -n 1)
+echo "window $window: $(xdotool getwindowname "$window")"
+
+# Closes it the way a user would without a window manager: File > Exit from the keyboard.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+f
+menu_open() { (($(visible_windows) > 1)); }
+wait_for 20 menu_open || fail "the File menu did not open"
+xdotool key --clearmodifiers x
+exited() { ! kill -0 "$kanabell_pid" 2>/dev/null; }
+wait_for 20 exited || fail "the window did not close on File > Exit"
+status=0
+wait "$kanabell_pid" || status=$?
+((status == 0)) || fail "kanabell ended with status $status: $(cat "$work/kanabell.log")"
+if [[ -s "$work/kanabell.log" ]]; then
+    echo "kanabell wrote on standard error:"
+    sed 's/^/    /' "$work/kanabell.log"
+fi
+
+step "purge"
+dpkg -L kanabell >"$work/files"
+# Each path with its kind before the purge.
+while read -r path; do
+    if [[ -d "$path" && ! -L "$path" ]]; then echo "d $path"; else echo "f $path"; fi
+done <"$work/files" >"$work/kinds"
+apt_get purge kanabell >/dev/null
+state=$(dpkg-query -W -f='${db:Status-Status}' kanabell 2>/dev/null || true)
+[[ -z "$state" || "$state" == not-installed ]] || fail "kanabell is $state after the purge"
+left=0
+while read -r kind path; do
+    [[ "$path" == /. || ! ( -e "$path" || -L "$path" ) ]] && continue
+    # A folder may stay where another package still has it or holds something in it.
+    if [[ "$kind" == d ]] && { dpkg-query -S "$path" >/dev/null 2>&1 ||
+        [[ -n "$(ls -A "$path")" ]]; }; then
+        continue
+    fi
+    echo "left after purge: $path" >&2
+    left=1
+done <"$work/kinds"
+((left == 0)) || fail "files of the package were left after the purge"
+
+step "kanabell $version: installed, ran and purged cleanly"
