@@ -12,11 +12,17 @@ sway_pid=
 cleanup() {
     if [[ -n "$sway_pid" ]]; then
         kill "$sway_pid" 2>/dev/null || true
+        for _ in $(seq 250); do
+            kill -0 "$sway_pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill -KILL "$sway_pid" 2>/dev/null || true
         wait "$sway_pid" 2>/dev/null || true
     fi
     rm -rf "$home"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 runtime="$home/runtime"
 mkdir -m 700 "$runtime"
@@ -37,16 +43,22 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     WLR_RENDERER=pixman "${run_as[@]}" sway -c "$home/sway.config" >"$home/sway.log" 2>&1 &
 sway_pid=$!
 
+# Ready once it answers on its control socket: its sockets exist before its main loop runs,
+# and until then it does not even hear a request to stop.
 display=
+ready=
 for _ in $(seq 500); do
     for socket in "$runtime"/wayland-*; do
         [[ -S "$socket" ]] && display="$socket"
     done
-    [[ -n "$display" && -S "$runtime/sway.sock" ]] && break
+    if [[ -n "$display" ]] && swaymsg -s "$runtime/sway.sock" -t get_version >/dev/null 2>&1; then
+        ready=yes
+        break
+    fi
     kill -0 "$sway_pid" 2>/dev/null || break
     sleep 0.02
 done
-if [[ -z "$display" || ! -S "$runtime/sway.sock" ]]; then
+if [[ -z "$ready" ]]; then
     echo "sway did not start:" >&2
     cat "$home/sway.log" >&2
     exit 1
