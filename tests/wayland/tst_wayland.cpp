@@ -124,8 +124,9 @@ private:
     QProcess m_pointer;
     QProcess m_kanabell;
     QString m_stderrPath;
-    QRect m_frame;  // the window with its border, without the title bar, in the layout
-    QRect m_window; // the window's own surface, in the layout
+    QRect m_titleBar; // sway's title bar above the window, in the layout
+    QRect m_frame;    // the window with its border, without the title bar, in the layout
+    QRect m_window;   // the window's own surface, in the layout
     int m_menuBarHeight = 0;
 };
 
@@ -242,6 +243,7 @@ void TestWayland::runsNativelyAtItsFixedSize()
     QVERIFY(window->value("focused"_L1).toBool());
 
     m_frame = rectOf(*window, "rect");
+    m_titleBar = rectOf(*window, "deco_rect");
     m_window = rectOf(*window, "window_rect").translated(m_frame.topLeft());
     m_menuBarHeight = m_window.height() - clientArea.height();
     QCOMPARE(m_window.width(), clientArea.width());
@@ -275,6 +277,15 @@ void TestWayland::clicksCopyThePasswordAndALine()
     QVERIFY2(QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs),
              paste().constData());
     QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
+
+    // scripts/screenshot.sh --wayland asks for a picture of the window as it is now.
+    if (const QString picture = qEnvironmentVariable("KANABELL_SCREENSHOT"); !picture.isEmpty()) {
+        tellPointer("move 1 1"); // the pointer is drawn into the picture
+        const QRect shown = m_frame.united(m_titleBar);
+        const QString region =
+            u"%1,%2 %3x%4"_s.arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        QCOMPARE(run(u"grim"_s, {u"-g"_s, region, picture}).exitCode, 0);
+    }
 }
 
 void TestWayland::windowCannotBeResized()
