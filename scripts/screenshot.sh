@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot of the real window: one password generated under a private Xvfb.
-# Usage: scripts/screenshot.sh [output.png]
+# Takes the README's screenshots of the real window. By default one password generated under a
+# private Xvfb; with --wayland, the window in a private headless sway as the Wayland test leaves
+# it after its copies (one password, its line clicked), cut out with grim.
+# Usage: scripts/screenshot.sh [--wayland] [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ "${1:-}" == "--wayland" ]]; then
+    output="$(realpath -m "${2:-docs/main-window-wayland.png}")"
+    scripts/setup.sh --tests
+    KANABELL_SCREENSHOT="$output" tests/wayland/with-sway.sh build/bin/tst_wayland >/dev/null
+    echo "wrote $output"
+    exit 0
+fi
 output="${1:-docs/main-window.png}"
 
 scripts/setup.sh --tests

@@ -1,4 +1,5 @@
 #include "Clipboard.h"
+#include "ClipboardConfirmation.h"
 #include "SecretHint.h"
 
 #include <QClipboard>
@@ -30,6 +31,9 @@ public:
         // not there to paste, and the user must be told.
         if (!clipboard->ownsClipboard())
             return failureReason();
+        // A Wayland compositor drops some copies without a word (see ClipboardConfirmation.h).
+        if (!clipboardTakenBySession(*clipboard))
+            return QStringLiteral("（デスクトップが受け付けませんでした）");
         return std::nullopt;
     }
 };

@@ -1,0 +1,348 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The real program in a headless Wayland session (wayland/with-sway.sh), driven as a person
+// would: keys through a virtual keyboard (wtype), clicks through a virtual pointer that the
+// compositor treats as a mouse, the clipboard read by another Wayland program (wl-paste), the
+// windows seen from the compositor (swaymsg). Each step builds on the one before.
+namespace {
+
+constexpr int waitLimitMs = 20000;
+
+// The client area below the menu bar, and where the window's widgets lie in it.
+constexpr QSize clientArea(631, 484);
+constexpr QPoint makeRomajiBtnCentre(162 + 160, 185 + 17);
+constexpr QPoint romajiEditCentre(66 + 252, 125 + 17);
+constexpr QPoint resultMemoFirstLine(24 + 40, 270 + 14);
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray output;
+};
+
+Finished run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", qPrintable(program));
+    if (!process.waitForFinished(waitLimitMs))
+        qFatal("%s did not finish", qPrintable(program));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput()};
+}
+
+QByteArray paste(const QStringList &options = {})
+{
+    return run(u"wl-paste"_s, QStringList{u"--no-newline"_s} + options).output;
+}
+
+void type(const QStringList &arguments)
+{
+    // wtype brings a keyboard of its own, with its own key map; the pause before the first key
+    // lets the window take that key map in, or the first key can be lost.
+    QCOMPARE(run(u"wtype"_s, QStringList{u"-s"_s, u"500"_s} + arguments).exitCode, 0);
+}
+
+// The seat's input devices, as wl_seat's capability bits.
+constexpr int pointerCapability = 1;
+constexpr int keyboardCapability = 2;
+
+int seatCapabilities()
+{
+    const QJsonArray seats =
+        QJsonDocument::fromJson(run(u"swaymsg"_s, {u"-r"_s, u"-t"_s, u"get_seats"_s}).output)
+            .array();
+    return seats.isEmpty() ? 0 : seats.first().toObject().value("capabilities"_L1).toInt();
+}
+
+QJsonObject windowTree()
+{
+    return QJsonDocument::fromJson(run(u"swaymsg"_s, {u"-r"_s, u"-t"_s, u"get_tree"_s}).output)
+        .object();
+}
+
+std::optional<QJsonObject> findWindow(const QJsonObject &node,
+                                      const std::function<bool(const QJsonObject &)> &matches)
+{
+    if (matches(node))
+        return node;
+    for (const auto *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            if (auto found = findWindow(child.toObject(), matches))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+QRect rectOf(const QJsonObject &node, const char *name)
+{
+    const QJsonObject rect = node.value(QLatin1String(name)).toObject();
+    return {rect.value("x"_L1).toInt(), rect.value("y"_L1).toInt(), rect.value("width"_L1).toInt(),
+            rect.value("height"_L1).toInt()};
+}
+
+} // namespace
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void runsNativelyAtItsFixedSize();
+    void typedHiraganaBecomesACopiedEntry();
+    void clicksCopyThePasswordAndALine();
+    void windowCannotBeResized();
+    void helpWindowOpensAndCloses();
+    void quitsWithoutAWord();
+
+private:
+    // The main window as the compositor has it; empty when it is not there (yet).
+    std::optional<QJsonObject> mainWindow() const;
+    // The given point of the client area, in the compositor's layout.
+    QPoint onScreen(QPoint inClientArea) const;
+    void click(QPoint inClientArea);
+    void tellPointer(const QByteArray &command);
+
+    QProcess m_keyboard;
+    QProcess m_pointer;
+    QProcess m_kanabell;
+    QString m_stderrPath;
+    QRect m_titleBar; // sway's title bar above the window, in the layout
+    QRect m_frame;    // the window with its border, without the title bar, in the layout
+    QRect m_window;   // the window's own surface, in the layout
+    int m_menuBarHeight = 0;
+};
+
+void TestWayland::initTestCase()
+{
+    const QString home = qEnvironmentVariable("WAYLAND_SESSION_HOME");
+    QVERIFY2(!home.isEmpty() && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"),
+             "run this test through wayland/with-sway.sh");
+
+    // A keyboard and a pointer exist before the window does and stay for the whole session, as
+    // a desktop's would. wtype makes a keyboard of its own for each run and removes it after;
+    // without a keyboard that stays, each removal takes the keyboard focus from the window,
+    // and a click that follows at once can come in while the window is losing its focus.
+    m_keyboard.start(u"wtype"_s, {u"-s"_s, u"86400000"_s}); // holds its keyboard for a day
+    QVERIFY(m_keyboard.waitForStarted());
+    QVERIFY2(QTest::qWaitFor([] { return seatCapabilities() & keyboardCapability; }, waitLimitMs),
+             "the session's keyboard did not come");
+    m_pointer.setProgram(QStringLiteral(KANABELL_TEST_POINTER));
+    m_pointer.setArguments({u"1280"_s, u"1024"_s});
+    m_pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pointer.start();
+    QVERIFY(m_pointer.waitForStarted());
+    tellPointer("move 1 1");
+    QVERIFY(seatCapabilities() & pointerCapability);
+
+    // The program runs as the session's user, from a copy that user can read wherever the
+    // build lives; its home and runtime folder are the session's.
+    const QFileInfo homeInfo(home);
+    const QString binary = home + u"/kanabell"_s;
+    QFile::remove(binary);
+    QVERIFY(QFile::copy(QStringLiteral(KANABELL_BINARY), binary));
+    QVERIFY(::chown(QFile::encodeName(binary).constData(), homeInfo.ownerId(),
+                    homeInfo.groupId()) == 0);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home + u"/runtime"_s);
+    // What a Wayland desktop's login gives its programs; an X server (Xwayland on a desktop,
+    // the suite's Xvfb here) may be there as well.
+    environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    m_kanabell.setProcessEnvironment(environment);
+    m_kanabell.setWorkingDirectory(home);
+    m_stderrPath = home + u"/kanabell.stderr"_s;
+    m_kanabell.setStandardErrorFile(m_stderrPath);
+    m_kanabell.setStandardOutputFile(QProcess::nullDevice());
+    QStringList command{binary};
+    if (homeInfo.ownerId() != ::geteuid()) {
+        command = QStringList{u"setpriv"_s, u"--reuid=%1"_s.arg(homeInfo.ownerId()),
+                              u"--regid=%1"_s.arg(homeInfo.groupId()), u"--clear-groups"_s} +
+                  command;
+    }
+    m_kanabell.start(command.takeFirst(), command);
+    QVERIFY(m_kanabell.waitForStarted());
+}
+
+void TestWayland::cleanupTestCase()
+{
+    if (m_kanabell.state() != QProcess::NotRunning) {
+        m_kanabell.kill();
+        m_kanabell.waitForFinished();
+    }
+    m_keyboard.kill();
+    m_keyboard.waitForFinished();
+    m_pointer.closeWriteChannel();
+    if (!m_pointer.waitForFinished(waitLimitMs))
+        m_pointer.kill();
+}
+
+std::optional<QJsonObject> TestWayland::mainWindow() const
+{
+    const qint64 pid = m_kanabell.processId();
+    return findWindow(windowTree(), [pid](const QJsonObject &node) {
+        return node.value("pid"_L1).toInteger() == pid &&
+               node.value("name"_L1).toString() == u"Kanabell";
+    });
+}
+
+QPoint TestWayland::onScreen(QPoint inClientArea) const
+{
+    return m_window.topLeft() + QPoint(0, m_menuBarHeight) + inClientArea;
+}
+
+void TestWayland::tellPointer(const QByteArray &command)
+{
+    m_pointer.write(command + '\n');
+    QVERIFY(QTest::qWaitFor([this] { return m_pointer.canReadLine(); }, waitLimitMs));
+    QCOMPARE(m_pointer.readLine(), QByteArray("ok\n"));
+}
+
+void TestWayland::click(QPoint inClientArea)
+{
+    const QPoint point = onScreen(inClientArea);
+    tellPointer("move " + QByteArray::number(point.x()) + ' ' + QByteArray::number(point.y()));
+    tellPointer("press");
+    tellPointer("release");
+}
+
+void TestWayland::runsNativelyAtItsFixedSize()
+{
+    // Shown once sway has given it its title bar: the window is where it stays from then on.
+    std::optional<QJsonObject> window;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     window = mainWindow();
+                     return window && rectOf(*window, "deco_rect").height() > 0;
+                 },
+                 waitLimitMs),
+             "the main window did not show");
+    // A Wayland client of its own, not an X one through Xwayland.
+    QCOMPARE(window->value("shell"_L1).toString(), u"xdg_shell");
+    // A window whose minimum and maximum sizes are the same floats on a tiling compositor.
+    QCOMPARE(window->value("type"_L1).toString(), u"floating_con");
+    QVERIFY(window->value("focused"_L1).toBool());
+
+    m_frame = rectOf(*window, "rect");
+    m_titleBar = rectOf(*window, "deco_rect");
+    m_window = rectOf(*window, "window_rect").translated(m_frame.topLeft());
+    m_menuBarHeight = m_window.height() - clientArea.height();
+    QCOMPARE(m_window.width(), clientArea.width());
+    QVERIFY2(m_menuBarHeight > 10 && m_menuBarHeight < 40,
+             qPrintable(u"window height %1"_s.arg(m_window.height())));
+    QCOMPARE(rectOf(*window, "geometry").size(), m_window.size());
+}
+
+void TestWayland::typedHiraganaBecomesACopiedEntry()
+{
+    // The hiragana field has the keyboard from the start.
+    type({u"がっこう"_s});
+    click(makeRomajiBtnCentre);
+
+    const QByteArray entry = QByteArrayLiteral("がっこう\r\ngakkou\r\n");
+    QVERIFY2(QTest::qWaitFor([&] { return paste() == entry; }, waitLimitMs), paste().constData());
+    const QByteArray types = run(u"wl-paste"_s, {u"--list-types"_s}).output;
+    QVERIFY2(types.split('\n').contains("x-kde-passwordManagerHint"), types.constData());
+    QVERIFY2(types.split('\n').contains("text/plain;charset=utf-8"), types.constData());
+    QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
+    QCOMPARE(paste({u"-t"_s, u"text/plain;charset=utf-8"_s}), entry);
+}
+
+void TestWayland::clicksCopyThePasswordAndALine()
+{
+    click(romajiEditCentre);
+    QVERIFY2(QTest::qWaitFor([] { return paste() == "gakkou"; }, waitLimitMs), paste().constData());
+    QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
+
+    click(resultMemoFirstLine);
+    QVERIFY2(QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs),
+             paste().constData());
+    QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
+
+    // scripts/screenshot.sh --wayland asks for a picture of the window as it is now.
+    if (const QString picture = qEnvironmentVariable("KANABELL_SCREENSHOT"); !picture.isEmpty()) {
+        tellPointer("move 1 1"); // the pointer is drawn into the picture
+        const QRect shown = m_frame.united(m_titleBar);
+        const QString region =
+            u"%1,%2 %3x%4"_s.arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        QCOMPARE(run(u"grim"_s, {u"-g"_s, region, picture}).exitCode, 0);
+    }
+}
+
+void TestWayland::windowCannotBeResized()
+{
+    // Dragging the frame's bottom right corner, as a person resizes a floating window.
+    const QPoint corner = m_frame.bottomRight();
+    tellPointer("move " + QByteArray::number(corner.x()) + ' ' + QByteArray::number(corner.y()));
+    tellPointer("press");
+    tellPointer("move " + QByteArray::number(corner.x() + 120) + ' ' +
+                QByteArray::number(corner.y() + 90));
+    tellPointer("release");
+
+    const std::optional<QJsonObject> window = mainWindow();
+    QVERIFY(window);
+    QCOMPARE(rectOf(*window, "rect"), m_frame);
+    QCOMPARE(rectOf(*window, "geometry").size(), m_window.size());
+}
+
+void TestWayland::helpWindowOpensAndCloses()
+{
+    const qint64 pid = m_kanabell.processId();
+    const auto helpWindow = [pid] {
+        return findWindow(windowTree(), [pid](const QJsonObject &node) {
+            return node.value("pid"_L1).toInteger() == pid &&
+                   node.value("name"_L1).toString() == u"ヘルプ";
+        });
+    };
+
+    // The Help menu, then its first entry, by their access keys.
+    type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s});
+    type({u"s"_s});
+    std::optional<QJsonObject> help;
+    QVERIFY2(QTest::qWaitFor([&] { return (help = helpWindow()).has_value(); }, waitLimitMs),
+             "the help window did not open");
+    QCOMPARE(rectOf(*help, "window_rect").size(), QSize(484, 384));
+    QCOMPARE(help->value("type"_L1).toString(), u"floating_con");
+
+    type({u"-k"_s, u"Escape"_s});
+    QVERIFY2(QTest::qWaitFor([&] { return !helpWindow(); }, waitLimitMs),
+             "the help window did not close");
+    // Still the size it was, now that everything above has reached the program.
+    QCOMPARE(rectOf(*mainWindow(), "geometry").size(), m_window.size());
+}
+
+void TestWayland::quitsWithoutAWord()
+{
+    // The compositor's close, as the title bar's close button sends it.
+    run(u"swaymsg"_s, {u"[pid=%1]"_s.arg(m_kanabell.processId()), u"kill"_s});
+    QVERIFY(QTest::qWaitFor([this] { return m_kanabell.state() == QProcess::NotRunning; },
+                            waitLimitMs));
+    QCOMPARE(m_kanabell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_kanabell.exitCode(), 0);
+    // Nothing the compositor cannot do (placing the window, for one) is worth a warning.
+    QFile stderrFile(m_stderrPath);
+    QVERIFY(stderrFile.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(stderrFile.readAll()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"

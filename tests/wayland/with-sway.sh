@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs a program inside a private headless Wayland session: sway with no real input devices and
+# software rendering, on a socket of its own. The program gets WAYLAND_DISPLAY (the socket's
+# absolute path), SWAYSOCK (sway's control socket) and WAYLAND_SESSION_HOME (a home and
+# runtime folder for the programs it starts in the session, owned by the session's user).
+# Run as root, the session belongs to nobody: sway refuses to run as root.
+# Usage: with-sway.sh PROGRAM [ARGUMENTS...]
+set -euo pipefail
+
+home="$(mktemp -d)"
+sway_pid=
+cleanup() {
+    if [[ -n "$sway_pid" ]]; then
+        kill "$sway_pid" 2>/dev/null || true
+        for _ in $(seq 250); do
+            kill -0 "$sway_pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill -KILL "$sway_pid" 2>/dev/null || true
+        wait "$sway_pid" 2>/dev/null || true
+    fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+runtime="$home/runtime"
+mkdir -m 700 "$runtime"
+cat >"$home/sway.config" <<'EOF'
+output HEADLESS-1 resolution 1280x1024
+xwayland disable
+EOF
+
+run_as=()
+if [[ $(id -u) -eq 0 ]]; then
+    chown -R 65534:65534 "$home"
+    run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+
+# sway takes the control socket's path from SWAYSOCK when nothing is there yet.
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    SWAYSOCK="$runtime/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman "${run_as[@]}" sway -c "$home/sway.config" >"$home/sway.log" 2>&1 &
+sway_pid=$!
+
+# Ready once it answers on its control socket: its sockets exist before its main loop runs,
+# and until then it does not even hear a request to stop.
+display=
+ready=
+for _ in $(seq 500); do
+    for socket in "$runtime"/wayland-*; do
+        [[ -S "$socket" ]] && display="$socket"
+    done
+    if [[ -n "$display" ]] && swaymsg -s "$runtime/sway.sock" -t get_version >/dev/null 2>&1; then
+        ready=yes
+        break
+    fi
+    kill -0 "$sway_pid" 2>/dev/null || break
+    sleep 0.02
+done
+if [[ -z "$ready" ]]; then
+    echo "sway did not start:" >&2
+    cat "$home/sway.log" >&2
+    exit 1
+fi
+
+export WAYLAND_DISPLAY="$display"
+export SWAYSOCK="$runtime/sway.sock"
+export WAYLAND_SESSION_HOME="$home"
+status=0
+"$@" || status=$?
+exit "$status"
