@@ -64,13 +64,13 @@ desktop-file-validate /usr/share/applications/org.kanabell.Kanabell.desktop ||
     fail "the launcher entry does not validate"
 
 step "the window under Xvfb"
-# The launcher entry's command, run as a desktop would: from the user's home, here a
-# scratch folder.
+# The launcher entry's command, run as a desktop would: in a UTF-8 locale, from the user's
+# home, here a scratch folder.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 source scripts/private-xvfb.sh
 start_private_xvfb 1024x768
-(cd "$work" && exec kanabell) 2>"$work/kanabell.log" &
+(cd "$work" && LANG=C.UTF-8 exec kanabell) 2>"$work/kanabell.log" &
 kanabell_pid=$!
 trap 'kill "$kanabell_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
