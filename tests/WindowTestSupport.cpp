@@ -16,6 +16,17 @@
 
 namespace WindowTest {
 
+QProcessEnvironment desktopSessionEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const bool localeSet = !environment.value(QStringLiteral("LC_ALL")).isEmpty() ||
+                           !environment.value(QStringLiteral("LC_CTYPE")).isEmpty() ||
+                           !environment.value(QStringLiteral("LANG")).isEmpty();
+    if (!localeSet)
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 ProgramResult runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;

@@ -21,6 +21,10 @@ struct ProgramResult {
 };
 ProgramResult runProgram(const QString &program, const QStringList &arguments);
 
+// This process's environment as a desktop login hands it to its programs: with a locale. A new
+// machine's bare C locale makes newer Qt warn on standard error that it switched to UTF-8.
+QProcessEnvironment desktopSessionEnvironment();
+
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 

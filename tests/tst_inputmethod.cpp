@@ -60,7 +60,7 @@ public:
         if (home.isEmpty())
             qFatal("INPUT_METHOD_HOME is not set: run this test through with-session-bus.sh");
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
@@ -228,7 +228,7 @@ void TestInputMethod::withoutInputMethodTheWindowIsSilent()
     stopFcitx5();
 
     // The real program, set up for fcitx5 as a user's desktop would be, with none running.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
     environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
     environment.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
     if (!withSessionBus)

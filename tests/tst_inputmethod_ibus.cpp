@@ -267,7 +267,7 @@ void TestIbusInputMethod::withoutIbusTheWindowIsSilent()
         file.write("IBUS_ADDRESS=unix:path=" + QFile::encodeName(addressFile) +
                    ".socket\nIBUS_DAEMON_PID=" + QByteArray::number(ended.processId()) + '\n');
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
     environment.insert(u"QT_IM_MODULE"_s, u"ibus"_s);
     environment.insert(u"IBUS_ADDRESS_FILE"_s, addressFile);
     QProcess program;

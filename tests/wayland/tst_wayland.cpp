@@ -1,3 +1,5 @@
+#include "WindowTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,8 +55,12 @@ QByteArray paste(const QStringList &options = {})
 void type(const QStringList &arguments)
 {
     // wtype brings a keyboard of its own, with its own key map; the pause before the first key
-    // lets the window take that key map in, or the first key can be lost.
-    QCOMPARE(run(u"wtype"_s, QStringList{u"-s"_s, u"500"_s} + arguments).exitCode, 0);
+    // lets the window take that key map in, or the first key can be lost. It reads its text
+    // through the locale, and a new machine's C locale has no kana.
+    QCOMPARE(
+        run(u"env"_s, QStringList{u"LC_ALL=C.UTF-8"_s, u"wtype"_s, u"-s"_s, u"500"_s} + arguments)
+            .exitCode,
+        0);
 }
 
 // The seat's input devices, as wl_seat's capability bits.
@@ -161,7 +167,7 @@ void TestWayland::initTestCase()
     QVERIFY(::chown(QFile::encodeName(binary).constData(), homeInfo.ownerId(),
                     homeInfo.groupId()) == 0);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
     environment.insert(u"HOME"_s, home);
     environment.insert(u"XDG_RUNTIME_DIR"_s, home + u"/runtime"_s);
     // What a Wayland desktop's login gives its programs; an X server (Xwayland on a desktop,
