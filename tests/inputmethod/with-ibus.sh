@@ -21,7 +21,8 @@ cleanup() {
             read -r -a parents <<<"$(echo $children)"
             helpers+=("${parents[@]}")
         done
-        "${run_as[@]}" ibus exit >/dev/null 2>&1 || true # Exit(false): the daemon and its engines end
+        # Exit(false): the daemon and its engines end. Bounded: IBus 1.5.32 can leave it waiting.
+        timeout 10 "${run_as[@]}" ibus exit >/dev/null 2>&1 || true
         for _ in $(seq 100); do
             kill -0 "$daemon_pid" 2>/dev/null || break
             sleep 0.05

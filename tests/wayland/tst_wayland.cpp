@@ -347,7 +347,11 @@ void TestWayland::quitsWithoutAWord()
     // Nothing the compositor cannot do (placing the window, for one) is worth a warning.
     QFile stderrFile(m_stderrPath);
     QVERIFY(stderrFile.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(stderrFile.readAll()), QString());
+    QString said = QString::fromUtf8(stderrFile.readAll());
+    // The test's own idle virtual keyboard has no key map; Qt 6.8 says so each time it meets
+    // it. A desktop's keyboards always have one.
+    said.remove(u"qt.qpa.wayland: unknown keymap format: 0\n"_s);
+    QCOMPARE(said, QString());
 }
 
 QTEST_GUILESS_MAIN(TestWayland)
