@@ -38,6 +38,7 @@ fi
 
 step "Building the Linux side of the tests"
 cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_BENCH=OFF \
+    -DKANABELL_BUILD_WINDOW_TESTS=OFF \
     "-DKANABELL_WINDOWS_ROMAJI_COMMAND=$wine $exe" >/dev/null
 cmake --build build-windows-host --target tst_cli tst_conversion kanabell-romaji \
     kanabell_ui_autogen -- --quiet

@@ -1,0 +1,99 @@
+# Tests of the real window; they need an X server (scripts/test.sh starts one).
+# They type through xcb's keyboard map (WindowTestSupport.h says why).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+add_library(window_test_support STATIC WindowTestSupport.h WindowTestSupport.cpp)
+target_link_libraries(window_test_support PUBLIC kanabell_ui Qt6::Test PRIVATE PkgConfig::XCB)
+target_include_directories(window_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(tst_mainwindow tst_mainwindow.cpp)
+target_link_libraries(tst_mainwindow PRIVATE kanabell_ui window_test_support kanabell_common_cfg)
+target_compile_definitions(tst_mainwindow PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
+add_test(NAME mainwindow COMMAND tst_mainwindow -platform xcb)
+
+add_executable(tst_copyonclick tst_copyonclick.cpp)
+target_link_libraries(tst_copyonclick PRIVATE window_test_support kanabell_common_cfg)
+add_test(NAME copyonclick COMMAND tst_copyonclick -platform xcb)
+
+add_executable(tst_saveclear tst_saveclear.cpp)
+target_link_libraries(tst_saveclear PRIVATE window_test_support kanabell_common_cfg)
+add_test(NAME saveclear COMMAND tst_saveclear -platform xcb)
+
+add_executable(tst_help tst_help.cpp)
+target_link_libraries(tst_help PRIVATE window_test_support kanabell_common_cfg)
+add_test(NAME help COMMAND tst_help -platform xcb)
+
+add_executable(tst_hostile tst_hostile.cpp)
+target_link_libraries(tst_hostile PRIVATE window_test_support kanabell_common_cfg)
+add_test(NAME hostile COMMAND tst_hostile -platform xcb)
+
+# The installed launcher entry, metadata, icons and manual page pass the desktop validators.
+add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/validate_install.sh ${CMAKE_BINARY_DIR})
+
+# The input method switch against a real fcitx5 with Mozc, on a private session bus.
+if(UNIX AND NOT APPLE)
+    find_package(Qt6 REQUIRED COMPONENTS DBus)
+    add_executable(tst_inputmethod tst_inputmethod.cpp)
+    target_link_libraries(tst_inputmethod PRIVATE window_test_support kanabell_common_cfg Qt6::DBus)
+    target_compile_definitions(tst_inputmethod PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
+    add_test(NAME inputmethod
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/inputmethod/with-session-bus.sh
+            $<TARGET_FILE:tst_inputmethod> -platform xcb)
+    # fcitx5's own Qt plugin, loaded into the process here, can leave D-Bus replies that are
+    # still in flight at exit; the sanitizer run must not count that plugin's leaks as ours.
+    set_property(TEST inputmethod PROPERTY
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+endif()
+
+# The same switch against a real IBus daemon with Mozc, run as the daemon's user, with another
+# program's field to type into after the window.
+if(UNIX AND NOT APPLE)
+    add_executable(inputmethod_other_field inputmethod/other_field.cpp)
+    target_link_libraries(inputmethod_other_field PRIVATE Qt6::Widgets kanabell_common_cfg)
+    add_executable(tst_inputmethod_ibus tst_inputmethod_ibus.cpp)
+    target_link_libraries(tst_inputmethod_ibus PRIVATE window_test_support kanabell_common_cfg Qt6::DBus)
+    add_test(NAME inputmethod-ibus
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/inputmethod/with-ibus.sh
+            $<TARGET_FILE:tst_inputmethod_ibus> $<TARGET_FILE:kanabell>
+            $<TARGET_FILE:inputmethod_other_field> -platform xcb)
+    # Leaks stay checked here: Qt's IBus plugin left none under the sanitizer run.
+endif()
+
+# The real program in a private headless Wayland session (sway), driven through the
+# compositor's own virtual keyboard and pointer.
+if(UNIX AND NOT APPLE)
+    enable_language(C)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+    find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+    set(pointer_protocol ${CMAKE_CURRENT_SOURCE_DIR}/wayland/virtual-pointer-v1.xml)
+    add_custom_command(
+        OUTPUT virtual-pointer-v1-client.h virtual-pointer-v1.c
+        COMMAND ${WAYLAND_SCANNER} client-header ${pointer_protocol} virtual-pointer-v1-client.h
+        COMMAND ${WAYLAND_SCANNER} private-code ${pointer_protocol} virtual-pointer-v1.c
+        DEPENDS ${pointer_protocol})
+    add_executable(kanabell-test-pointer wayland/pointer_client.cpp
+        ${CMAKE_CURRENT_BINARY_DIR}/virtual-pointer-v1-client.h
+        ${CMAKE_CURRENT_BINARY_DIR}/virtual-pointer-v1.c)
+    target_include_directories(kanabell-test-pointer PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+    target_link_libraries(kanabell-test-pointer PRIVATE PkgConfig::WAYLAND_CLIENT kanabell_common_cfg)
+
+    add_executable(tst_wayland wayland/tst_wayland.cpp)
+    target_link_libraries(tst_wayland PRIVATE window_test_support kanabell_common_cfg)
+    target_compile_definitions(tst_wayland PRIVATE
+        KANABELL_BINARY="$<TARGET_FILE:kanabell>"
+        KANABELL_TEST_POINTER="$<TARGET_FILE:kanabell-test-pointer>")
+    add_test(NAME wayland
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/with-sway.sh $<TARGET_FILE:tst_wayland>)
+
+    add_executable(tst_waylandclipboard wayland/tst_waylandclipboard.cpp)
+    target_link_libraries(tst_waylandclipboard PRIVATE window_test_support kanabell_common_cfg)
+    add_test(NAME waylandclipboard
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/with-sway.sh
+            $<TARGET_FILE:tst_waylandclipboard> -platform wayland)
+    # Qt's Wayland plugin leaves its protocol objects, and the clipboard data it was handed, to
+    # the end of the process; the sanitizer run must not count them as ours. The same code is
+    # checked for leaks on X11.
+    set_property(TEST wayland waylandclipboard PROPERTY
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+endif()
