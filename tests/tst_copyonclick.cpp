@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void memoPressCopiesTheCaretLine();
     void middleClickLeavesTheListAsItIs_data();
     void middleClickLeavesTheListAsItIs();
+    void doubleClickCopiesOnBothPresses_data();
+    void doubleClickCopiesOnBothPresses();
     void toolkitCopiesAreMarkedSecret_data();
     void toolkitCopiesAreMarkedSecret();
 
@@ -238,12 +242,6 @@ void TestCopyOnClick::middleClickLeavesTheListAsItIs_data()
 void TestCopyOnClick::middleClickLeavesTheListAsItIs()
 {
     QFETCH(QByteArray, primary);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    if (!primary.isEmpty())
-        QSKIP(
-            "Qt 6.8 (Debian 13): the press on the list copies nothing while another program "
-            "holds PRIMARY; not yet understood, the list's text is still checked without an owner");
-#endif
 
     generate(QStringLiteral("がっこう"));
     generate(QStringLiteral("きんえん"));
@@ -270,6 +268,44 @@ void TestCopyOnClick::middleClickLeavesTheListAsItIs()
     QCOMPARE(pasteFromSelection(), primary);
     // Taking the selection away ends xclip.
     QGuiApplication::clipboard()->clear(QClipboard::Selection);
+}
+
+void TestCopyOnClick::doubleClickCopiesOnBothPresses_data()
+{
+    QTest::addColumn<int>("button"); // as X numbers them
+    QTest::addColumn<QByteArray>("copied");
+
+    QTest::newRow("left") << 1 << QByteArrayLiteral("きんえん");
+    QTest::newRow("middle, the caret stays") << 2 << QByteArrayLiteral("gakkou");
+}
+
+// The toolkit hands a double click's second press to the box as a double click, not as a
+// press: it must copy all the same, even when the first press's copy has been replaced since.
+void TestCopyOnClick::doubleClickCopiesOnBothPresses()
+{
+    QFETCH(int, button);
+    QFETCH(QByteArray, copied);
+
+    generate(QStringLiteral("がっこう"));
+    generate(QStringLiteral("きんえん"));
+    const QString list = form->resultText();
+    resultMemo->setTextCursor(QTextCursor(resultMemo->document()->findBlockByNumber(1)));
+
+    // Two clicks on one spot are a double click however long the test takes between them.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(60000);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
+
+    clickThroughX(resultMemo->viewport(), pointOnLine(3), button);
+    QTRY_COMPARE(pasteFromClipboard(), copied);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(earlier));
+    QCOMPARE(pasteFromClipboard(), earlier);
+
+    clickThroughX(resultMemo->viewport(), pointOnLine(3), button);
+    QTRY_COMPARE(pasteFromClipboard(), copied);
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QCOMPARE(form->resultText(), list);
 }
 
 void TestCopyOnClick::toolkitCopiesAreMarkedSecret_data()

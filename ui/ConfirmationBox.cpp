@@ -53,6 +53,14 @@ void ConfirmationBox::mousePressEvent(QMouseEvent *event)
     Q_EMIT mousePressed(event->button(), event->modifiers(), event->position().toPoint());
 }
 
+// The second press of a double click arrives as a double click alone, and it is still a press:
+// the caret's line is copied again, even when the first press's copy has since been replaced.
+void ConfirmationBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    Q_EMIT mousePressed(event->button(), event->modifiers(), event->position().toPoint());
+}
+
 void ConfirmationBox::mouseReleaseEvent(QMouseEvent *event)
 {
     // On X11 the toolkit pastes the PRIMARY selection where the middle button is released, and

@@ -23,10 +23,11 @@ public:
 
 Q_SIGNALS:
     // After the box has handled a press of any mouse button (moved the caret, started a
-    // selection).
+    // selection), the second press of a double click included.
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
