@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -70,6 +71,10 @@ public:
 
     QString mode() const { return m_mode; }
 
+    // Whether Mozc took no notice of its own "direct input" menu item (Mozc 2.29, Debian 13),
+    // so that nothing but a key can turn its conversion off.
+    bool ignoresDirectItem() const { return m_ignoresDirectItem; }
+
     // Sets the desktop up as a user would have it before the program starts.
     void prepare(const QString &engine, const QString &mode)
     {
@@ -78,12 +83,13 @@ public:
             switchEngine(mozcEngine);
             if (!QTest::qWaitFor([this] { return m_mozc.has_value(); }, 10000))
                 qFatal("Mozc did not announce itself");
-            QDBusMessage activate = QDBusMessage::createMethodCall(m_mozc->first, m_mozc->second,
-                                                                   u"org.freedesktop.IBus.Engine"_s,
-                                                                   u"PropertyActivate"_s);
-            activate << mode << 1u;
-            m_bus.call(activate);
-            if (!QTest::qWaitFor([&] { return m_mode == mode; }, 5000))
+            if (!(mode == direct && m_ignoresDirectItem))
+                activate(mode);
+            if (m_mode != mode && mode == direct) {
+                m_ignoresDirectItem = true;
+                pressImeOffKey();
+            }
+            if (m_mode != mode)
                 qFatal("Mozc did not change its mode");
         }
         switchEngine(engine);
@@ -100,10 +106,58 @@ public Q_SLOTS:
     }
 
 private:
+    // Picks an item of Mozc's input mode menu, as the desktop's menu does.
+    void activate(const QString &mode)
+    {
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            m_mozc->first, m_mozc->second, u"org.freedesktop.IBus.Engine"_s, u"PropertyActivate"_s);
+        activate << mode << 1u; // checked
+        m_bus.call(activate);
+        // Mozc announces what it took; no announcement, no change.
+        (void)QTest::qWaitFor([&] { return m_mode == mode; }, 5000);
+    }
+
+    // Presses Zenkaku_Hankaku, which turns conversion off in Mozc's stock key maps, in an input
+    // context of the test's own that has the focus for the time of the key.
+    void pressImeOffKey()
+    {
+        const QString ibusInterface = u"org.freedesktop.IBus"_s;
+        const QString contextInterface = u"org.freedesktop.IBus.InputContext"_s;
+        const QString ibusPath = u"/org/freedesktop/IBus"_s;
+        QDBusMessage create = QDBusMessage::createMethodCall(ibusInterface, ibusPath, ibusInterface,
+                                                             u"CreateInputContext"_s);
+        create << u"test"_s;
+        const QDBusMessage created = m_bus.call(create);
+        if (created.arguments().isEmpty())
+            qFatal("cannot create an input context: %s", qPrintable(created.errorMessage()));
+        const QString context = created.arguments().constFirst().value<QDBusObjectPath>().path();
+        const auto call = [&](const QString &method, const QVariantList &arguments) {
+            QDBusMessage message =
+                QDBusMessage::createMethodCall(ibusInterface, context, contextInterface, method);
+            message.setArguments(arguments);
+            const QDBusMessage reply = m_bus.call(message);
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                qFatal("%s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+        };
+        call(u"SetCapabilities"_s, {8u}); // focus
+        call(u"FocusIn"_s, {});
+        constexpr uint zenkakuHankaku = 0xff2a, keycode = 85, released = 1u << 30;
+        call(u"ProcessKeyEvent"_s, {zenkakuHankaku, keycode, 0u});
+        call(u"ProcessKeyEvent"_s, {zenkakuHankaku, keycode, released});
+        (void)QTest::qWaitFor([this] { return m_mode == direct; }, 5000);
+        call(u"FocusOut"_s, {});
+        QDBusMessage destroy = QDBusMessage::createMethodCall(
+            ibusInterface, context, u"org.freedesktop.IBus.Service"_s, u"Destroy"_s);
+        m_bus.call(destroy);
+    }
+
     void switchEngine(const QString &engine)
     {
         if (globalEngine() == engine)
             return;
+        // IBus 1.5.32 starts a new instance of the engine on each switch, which announces
+        // itself; older versions keep the instance they have.
+        m_mozc.reset();
         QDBusMessage set =
             QDBusMessage::createMethodCall(u"org.freedesktop.IBus"_s, u"/org/freedesktop/IBus"_s,
                                            u"org.freedesktop.IBus"_s, u"SetGlobalEngine"_s);
@@ -116,6 +170,7 @@ private:
     QDBusConnection m_bus;
     std::optional<std::pair<QString, QString>> m_mozc; // service and path of its instance
     QString m_mode;
+    bool m_ignoresDirectItem = false;
 };
 
 // Another program's window with a text field, under the same IBus.
@@ -218,12 +273,14 @@ void TestIbusInputMethod::leavingPutsTheDesktopBack()
     QFETCH(QString, engine);
     QFETCH(QString, mode);
     QFETCH(QString, typedElsewhere);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    QSKIP("Debian 13 (IBus 1.5.32): this test's set-up cannot yet put Mozc into a chosen mode "
-          "from its own bus connection; the restore is checked on Debian 12");
-#endif
 
     m_desktop->prepare(engine, mode);
+    // Mozc 2.29 takes no notice of its direct input item (from the desktop's menu neither):
+    // only a key turns conversion off again, and the program presses none in the user's stead.
+    // Behind a keyboard engine that mode stays out of sight; the engine still comes back.
+    const bool modeComesBack = !(mode == direct && m_desktop->ignoresDirectItem());
+    if (!modeComesBack && engine == mozcEngine)
+        QSKIP("this Mozc ignores its direct input item, so direct input cannot be put back");
     {
         const auto form = openMainForm();
         QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), hiragana, 5000);
@@ -233,7 +290,8 @@ void TestIbusInputMethod::leavingPutsTheDesktopBack()
         QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton);
         QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
         QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), engine, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
+        if (modeComesBack)
+            QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
 
         // The window stays open, inactive, while another program's field is typed into.
         OtherProgram other;
@@ -241,10 +299,12 @@ void TestIbusInputMethod::leavingPutsTheDesktopBack()
         runProgram(u"xdotool"_s, {u"key"_s, u"Return"_s});
         QTRY_COMPARE_WITH_TIMEOUT(other.text(), typedElsewhere, 5000);
         QCOMPARE(m_desktop->globalEngine(), engine);
-        QCOMPARE(m_desktop->mode(), mode);
+        if (modeComesBack)
+            QCOMPARE(m_desktop->mode(), mode);
     }
     QCOMPARE(m_desktop->globalEngine(), engine);
-    QCOMPARE(m_desktop->mode(), mode);
+    if (modeComesBack)
+        QCOMPARE(m_desktop->mode(), mode);
 }
 
 void TestIbusInputMethod::withoutIbusTheWindowIsSilent_data()
