@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -71,10 +70,6 @@ public:
 
     QString mode() const { return m_mode; }
 
-    // Whether Mozc took no notice of its own "direct input" menu item (Mozc 2.29, Debian 13),
-    // so that nothing but a key can turn its conversion off.
-    bool ignoresDirectItem() const { return m_ignoresDirectItem; }
-
     // Sets the desktop up as a user would have it before the program starts.
     void prepare(const QString &engine, const QString &mode)
     {
@@ -83,12 +78,10 @@ public:
             switchEngine(mozcEngine);
             if (!QTest::qWaitFor([this] { return m_mozc.has_value(); }, 10000))
                 qFatal("Mozc did not announce itself");
-            if (!(mode == direct && m_ignoresDirectItem))
-                activate(mode);
-            if (m_mode != mode && mode == direct) {
-                m_ignoresDirectItem = true;
+            activate(mode);
+            // Mozc 2.29 (Debian 13) takes no notice of its direct input item.
+            if (m_mode != mode && mode == direct)
                 pressImeOffKey();
-            }
             if (m_mode != mode)
                 qFatal("Mozc did not change its mode");
         }
@@ -117,38 +110,18 @@ private:
         (void)QTest::qWaitFor([&] { return m_mode == mode; }, 5000);
     }
 
-    // Presses Zenkaku_Hankaku, which turns conversion off in Mozc's stock key maps, in an input
-    // context of the test's own that has the focus for the time of the key.
+    // Presses Zenkaku_Hankaku, which turns conversion off in Mozc's stock key maps.
     void pressImeOffKey()
     {
-        const QString ibusInterface = u"org.freedesktop.IBus"_s;
-        const QString contextInterface = u"org.freedesktop.IBus.InputContext"_s;
-        const QString ibusPath = u"/org/freedesktop/IBus"_s;
-        QDBusMessage create = QDBusMessage::createMethodCall(ibusInterface, ibusPath, ibusInterface,
-                                                             u"CreateInputContext"_s);
-        create << u"test"_s;
-        const QDBusMessage created = m_bus.call(create);
-        if (created.arguments().isEmpty())
-            qFatal("cannot create an input context: %s", qPrintable(created.errorMessage()));
-        const QString context = created.arguments().constFirst().value<QDBusObjectPath>().path();
-        const auto call = [&](const QString &method, const QVariantList &arguments) {
-            QDBusMessage message =
-                QDBusMessage::createMethodCall(ibusInterface, context, contextInterface, method);
-            message.setArguments(arguments);
-            const QDBusMessage reply = m_bus.call(message);
-            if (reply.type() != QDBusMessage::ReplyMessage)
-                qFatal("%s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
-        };
-        call(u"SetCapabilities"_s, {8u}); // focus
-        call(u"FocusIn"_s, {});
         constexpr uint zenkakuHankaku = 0xff2a, keycode = 85, released = 1u << 30;
-        call(u"ProcessKeyEvent"_s, {zenkakuHankaku, keycode, 0u});
-        call(u"ProcessKeyEvent"_s, {zenkakuHankaku, keycode, released});
+        for (const uint state : {0u, released}) {
+            QDBusMessage key = QDBusMessage::createMethodCall(m_mozc->first, m_mozc->second,
+                                                              u"org.freedesktop.IBus.Engine"_s,
+                                                              u"ProcessKeyEvent"_s);
+            key << zenkakuHankaku << keycode << state;
+            m_bus.call(key);
+        }
         (void)QTest::qWaitFor([this] { return m_mode == direct; }, 5000);
-        call(u"FocusOut"_s, {});
-        QDBusMessage destroy = QDBusMessage::createMethodCall(
-            ibusInterface, context, u"org.freedesktop.IBus.Service"_s, u"Destroy"_s);
-        m_bus.call(destroy);
     }
 
     void switchEngine(const QString &engine)
@@ -170,7 +143,6 @@ private:
     QDBusConnection m_bus;
     std::optional<std::pair<QString, QString>> m_mozc; // service and path of its instance
     QString m_mode;
-    bool m_ignoresDirectItem = false;
 };
 
 // Another program's window with a text field, under the same IBus.
@@ -260,51 +232,54 @@ void TestIbusInputMethod::leavingPutsTheDesktopBack_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("closedFromField");   // false: left for another widget first
     QTest::addColumn<QString>("typedElsewhere"); // abc + Return in the other program's field
 
-    QTest::newRow("keyboard engine") << xkbEngine << direct << u"abc"_s;
-    QTest::newRow("Mozc in direct input") << mozcEngine << direct << u"abc"_s;
+    QTest::newRow("keyboard engine") << xkbEngine << direct << false << u"abc"_s;
+    QTest::newRow("Mozc in direct input") << mozcEngine << direct << false << u"abc"_s;
     // Nothing to change and nothing to put back: the other field gets hiragana as before.
-    QTest::newRow("Mozc in hiragana") << mozcEngine << hiragana << u"あｂｃ"_s;
+    QTest::newRow("Mozc in hiragana") << mozcEngine << hiragana << false << u"あｂｃ"_s;
+    // At quit the event loop no longer turns: the restore is finished while the window goes.
+    QTest::newRow("Mozc in direct input, closed from the field")
+        << mozcEngine << direct << true << u"abc"_s;
 }
 
 void TestIbusInputMethod::leavingPutsTheDesktopBack()
 {
     QFETCH(QString, engine);
     QFETCH(QString, mode);
+    QFETCH(bool, closedFromField);
     QFETCH(QString, typedElsewhere);
 
-    m_desktop->prepare(engine, mode);
-    // Mozc 2.29 takes no notice of its direct input item (from the desktop's menu neither):
-    // only a key turns conversion off again, and the program presses none in the user's stead.
-    // Behind a keyboard engine that mode stays out of sight; the engine still comes back.
-    const bool modeComesBack = !(mode == direct && m_desktop->ignoresDirectItem());
-    if (!modeComesBack && engine == mozcEngine)
-        QSKIP("this Mozc ignores its direct input item, so direct input cannot be put back");
-    {
-        const auto form = openMainForm();
-        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), hiragana, 5000);
-        QCOMPARE(m_desktop->globalEngine(), mozcEngine);
-
-        auto *resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
-        QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
-        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), engine, 5000);
-        if (modeComesBack)
-            QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
-
-        // The window stays open, inactive, while another program's field is typed into.
+    // Another program's field gets what it got before the program started.
+    const auto typeElsewhere = [&] {
         OtherProgram other;
         other.type(u"abc"_s);
         runProgram(u"xdotool"_s, {u"key"_s, u"Return"_s});
         QTRY_COMPARE_WITH_TIMEOUT(other.text(), typedElsewhere, 5000);
         QCOMPARE(m_desktop->globalEngine(), engine);
-        if (modeComesBack)
-            QCOMPARE(m_desktop->mode(), mode);
-    }
-    QCOMPARE(m_desktop->globalEngine(), engine);
-    if (modeComesBack)
         QCOMPARE(m_desktop->mode(), mode);
+    };
+
+    m_desktop->prepare(engine, mode);
+    {
+        const auto form = openMainForm();
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), hiragana, 5000);
+        QCOMPARE(m_desktop->globalEngine(), mozcEngine);
+        if (!closedFromField) {
+            auto *resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+            QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
+            QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), engine, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
+            // The window stays open, inactive, meanwhile.
+            typeElsewhere();
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), engine, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
+    if (closedFromField)
+        typeElsewhere();
 }
 
 void TestIbusInputMethod::withoutIbusTheWindowIsSilent_data()

@@ -3,6 +3,7 @@
 #include "IbusAddress.h"
 #include "IbusMessages.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -34,6 +36,7 @@ const QString ibusInterface = u"org.freedesktop.IBus"_s;
 const QString engineInterface = u"org.freedesktop.IBus.Engine"_s;
 const QString mozcEngine = u"mozc-jp"_s;
 const QString hiraganaMode = u"InputMode.Hiragana"_s;
+const QString directMode = u"InputMode.Direct"_s;
 
 // The longest the window keeps the keys typed into the field back while Mozc gets ready, so
 // that the first of them already reach Mozc in hiragana.
@@ -43,6 +46,16 @@ constexpr int replyTimeoutMs = 1000;
 // longer than the window waits; the switch then completes in the background and is still
 // undone.
 constexpr int engineStartTimeoutMs = 5000;
+// Mozc announces a mode it has taken just after its answer to the request, as a rule within
+// milliseconds. Mozc 2.29 (Debian 13) answers a request for direct input and takes no notice of
+// it, from the desktop's menu just as from here; the only other way to turn its conversion off
+// is its key.
+constexpr auto modeAnnouncementLimit = 500ms;
+// Zenkaku_Hankaku, which turns conversion on and off in Mozc's default key map, with its evdev
+// key code; IBus marks a key's release with bit 30. Pressed only with Mozc in hiragana.
+constexpr uint imeOnOffKey = 0xff2a;
+constexpr uint imeOnOffKeyCode = 85;
+constexpr uint keyReleased = 1u << 30;
 
 struct EngineInstance {
     QString service;
@@ -71,13 +84,14 @@ public:
         // At quit the event loop turns no more: the calls that undo the switch are made and
         // waited for here, each within its timeout.
         m_inField = false;
-        for (int step = 0; step < 4; ++step) {
+        for (int step = 0; step < 8; ++step) {
             if (m_pending) {
                 m_pending->waitForFinished();
                 replyArrived(m_callId, m_pending->reply());
             }
+            awaitDirectModeAnnouncement();
             advance();
-            if (!m_pending)
+            if (!m_pending && !m_directModeDue)
                 break;
         }
         QDBusConnection::disconnectFromBus(m_connectionName);
@@ -163,7 +177,7 @@ private:
     // daemon sees the steps in order.
     void advance()
     {
-        if (!m_pending) {
+        if (!m_pending && !directModeStillDue()) {
             if (m_inField)
                 stepIntoField();
             else
@@ -254,8 +268,14 @@ private:
             const QString mode = *std::exchange(m_modeToRestore, std::nullopt);
             if (mozcIsEngine && m_mode == hiraganaMode) {
                 call(activateMode(mode), replyTimeoutMs, [this, mode](const QDBusMessage &reply) {
-                    if (reply.type() == QDBusMessage::ReplyMessage)
-                        m_mode = mode;
+                    if (reply.type() != QDBusMessage::ReplyMessage || m_mode == mode)
+                        return;
+                    if (mode != directMode) {
+                        m_mode = mode; // announced too, maybe after this reply
+                        return;
+                    }
+                    m_directModeDue.emplace(modeAnnouncementLimit);
+                    QTimer::singleShot(modeAnnouncementLimit, this, [this] { advance(); });
                 });
                 return;
             }
@@ -272,6 +292,54 @@ private:
                 });
             }
         }
+    }
+
+    // Whether Mozc may yet announce the direct input asked for. Once the time for it is over
+    // with Mozc still in hiragana, the key that turns its conversion off is pressed instead.
+    bool directModeStillDue()
+    {
+        if (!m_directModeDue)
+            return false;
+        if (m_inField && m_mode == hiraganaMode) {
+            // Back in the field before it was decided: still to be put back on leaving.
+            m_directModeDue.reset();
+            m_modeToRestore = directMode;
+            return false;
+        }
+        if (m_mode != hiraganaMode || !m_mozc || m_globalEngine != mozcEngine) {
+            m_directModeDue.reset(); // taken, or the user chose, or Mozc is gone
+            return false;
+        }
+        if (!m_directModeDue->hasExpired())
+            return true;
+        m_directModeDue.reset();
+        pressImeOnOffKey();
+        return true;
+    }
+
+    // At quit the event loop turns no more; Mozc's announcement is waited for here.
+    void awaitDirectModeAnnouncement()
+    {
+        while (m_directModeDue && !m_directModeDue->hasExpired() && m_mode == hiraganaMode) {
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            QThread::msleep(5);
+        }
+    }
+
+    void pressImeOnOffKey()
+    {
+        call(keyEvent(0), replyTimeoutMs, [this](const QDBusMessage &reply) {
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                call(keyEvent(keyReleased), replyTimeoutMs, [](const QDBusMessage &) {});
+        });
+    }
+
+    QDBusMessage keyEvent(uint state) const
+    {
+        QDBusMessage key = QDBusMessage::createMethodCall(m_mozc->service, m_mozc->path,
+                                                          engineInterface, u"ProcessKeyEvent"_s);
+        key << imeOnOffKey << imeOnOffKeyCode << state;
+        return key;
     }
 
     QDBusMessage activateMode(const QString &mode) const
@@ -351,6 +419,7 @@ private:
     // What this program changed, and what was there before.
     std::optional<QString> m_engineToRestore;
     std::optional<QString> m_modeToRestore;
+    std::optional<QDeadlineTimer> m_directModeDue; // until when Mozc may announce direct input
 
     std::optional<QDBusPendingCall> m_pending;
     std::function<void(const QDBusMessage &)> m_handler;
