@@ -27,7 +27,7 @@ QProcessEnvironment desktopSessionEnvironment()
     return environment;
 }
 
-ProgramResult runProgram(const QString &program, const QStringList &arguments)
+ProgramResult runProgram(const QString &program, const QStringList &arguments, int limitMs)
 {
     QProcess process;
     process.start(program, arguments);
@@ -35,9 +35,10 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments)
         qFatal("cannot start %s", qPrintable(program));
     // Not waitForFinished(): that would stop this process from answering the X requests
     // the program is waiting on.
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, limitMs))
         qFatal("%s did not finish", qPrintable(program));
-    return {process.exitCode(), process.readAllStandardOutput()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput()};
 }
 
 QByteArray pasteFromClipboard(const QString &target)

@@ -13,13 +13,13 @@
 // Helpers for tests that drive the real window on a real X server.
 namespace WindowTest {
 
-// Runs an outside program to completion while this process keeps serving X events, so that
-// the program can talk to windows and the clipboard that this process owns.
+// Runs an outside program to completion (bounded) while this process keeps serving X events, so
+// that the program can talk to windows and the clipboard that this process owns.
 struct ProgramResult {
-    int exitCode = -1;
+    int exitCode = -1; // -1 also when the program crashed
     QByteArray output;
 };
-ProgramResult runProgram(const QString &program, const QStringList &arguments);
+ProgramResult runProgram(const QString &program, const QStringList &arguments, int limitMs = 10000);
 
 // This process's environment as a desktop login hands it to its programs: with a locale. A new
 // machine's bare C locale makes newer Qt warn on standard error that it switched to UTF-8.

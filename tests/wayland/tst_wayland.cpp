@@ -30,21 +30,9 @@ constexpr QPoint makeRomajiBtnCentre(162 + 160, 185 + 17);
 constexpr QPoint romajiEditCentre(66 + 252, 125 + 17);
 constexpr QPoint resultMemoFirstLine(24 + 40, 270 + 14);
 
-struct Finished {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-Finished run(const QString &program, const QStringList &arguments)
+WindowTest::ProgramResult run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        qFatal("cannot start %s", qPrintable(program));
-    if (!process.waitForFinished(waitLimitMs))
-        qFatal("%s did not finish", qPrintable(program));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
+    return WindowTest::runProgram(program, arguments, waitLimitMs);
 }
 
 QByteArray paste(const QStringList &options = {})
