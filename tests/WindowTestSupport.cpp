@@ -111,6 +111,17 @@ MessageBoxCatcher::MessageBoxCatcher()
     });
 }
 
+namespace {
+
+// Gives an X window the keyboard and returns once the server has done so.
+void focusWindow(const QString &windowId)
+{
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+}
+
+} // namespace
+
 QString focusProgramWindow(const QProcess &program)
 {
     const ProgramResult search = runProgram(
@@ -119,8 +130,7 @@ QString focusProgramWindow(const QProcess &program)
          QStringLiteral("--pid"), QString::number(program.processId())});
     const QString windowId = QString::fromLatin1(search.output).split(u'\n').first();
     if (!windowId.isEmpty())
-        runProgram(QStringLiteral("xdotool"),
-                   {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+        focusWindow(windowId);
     return windowId;
 }
 
@@ -228,9 +238,7 @@ void typeThroughX(const QString &text)
 
 void typeThroughX(QWidget *window, const QString &text)
 {
-    const QString windowId = QString::number(window->window()->winId());
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    focusWindow(QString::number(window->window()->winId()));
     typeThroughX(text);
 }
 

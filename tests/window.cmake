@@ -6,26 +6,19 @@ add_library(window_test_support STATIC WindowTestSupport.h WindowTestSupport.cpp
 target_link_libraries(window_test_support PUBLIC kanabell_ui Qt6::Test PRIVATE PkgConfig::XCB)
 target_include_directories(window_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-add_executable(tst_mainwindow tst_mainwindow.cpp)
-target_link_libraries(tst_mainwindow PRIVATE kanabell_ui window_test_support kanabell_common_cfg)
+# One test program of the real window on X11: tst_NAME.cpp, run as the test NAME.
+function(add_window_test name)
+    add_executable(tst_${name} tst_${name}.cpp)
+    target_link_libraries(tst_${name} PRIVATE window_test_support kanabell_common_cfg)
+    add_test(NAME ${name} COMMAND tst_${name} -platform xcb)
+endfunction()
+
+add_window_test(mainwindow)
 target_compile_definitions(tst_mainwindow PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
-add_test(NAME mainwindow COMMAND tst_mainwindow -platform xcb)
-
-add_executable(tst_copyonclick tst_copyonclick.cpp)
-target_link_libraries(tst_copyonclick PRIVATE window_test_support kanabell_common_cfg)
-add_test(NAME copyonclick COMMAND tst_copyonclick -platform xcb)
-
-add_executable(tst_saveclear tst_saveclear.cpp)
-target_link_libraries(tst_saveclear PRIVATE window_test_support kanabell_common_cfg)
-add_test(NAME saveclear COMMAND tst_saveclear -platform xcb)
-
-add_executable(tst_help tst_help.cpp)
-target_link_libraries(tst_help PRIVATE window_test_support kanabell_common_cfg)
-add_test(NAME help COMMAND tst_help -platform xcb)
-
-add_executable(tst_hostile tst_hostile.cpp)
-target_link_libraries(tst_hostile PRIVATE window_test_support kanabell_common_cfg)
-add_test(NAME hostile COMMAND tst_hostile -platform xcb)
+add_window_test(copyonclick)
+add_window_test(saveclear)
+add_window_test(help)
+add_window_test(hostile)
 
 # The installed launcher entry, metadata, icons and manual page pass the desktop validators.
 add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/validate_install.sh ${CMAKE_BINARY_DIR})
@@ -63,7 +56,6 @@ endif()
 # compositor's own virtual keyboard and pointer.
 if(UNIX AND NOT APPLE)
     enable_language(C)
-    find_package(PkgConfig REQUIRED)
     pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
     find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
     set(pointer_protocol ${CMAKE_CURRENT_SOURCE_DIR}/wayland/virtual-pointer-v1.xml)

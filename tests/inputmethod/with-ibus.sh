@@ -7,6 +7,7 @@
 # through IBUS_ADDRESS_FILE.
 # Usage: with-ibus.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
+source "$(dirname "$0")/../server-user.sh"
 
 home="$(mktemp -d)"
 run_as=()
@@ -47,10 +48,7 @@ for argument in "$@"; do
     fi
     command+=("$argument")
 done
-if [[ $(id -u) -eq 0 ]]; then
-    chown -R 65534:65534 "$home"
-    run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
+use_home_as_its_user "$home"
 
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" GSETTINGS_BACKEND=memory

@@ -5,6 +5,7 @@
 # Usage: with-session-bus.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../server-user.sh"
 
 home="$(mktemp -d)"
 bus_pid=
@@ -23,11 +24,7 @@ cp "$here/session-bus.conf" "$home/session-bus.conf"
 cp "$here/fcitx5-profile" "$home/config/fcitx5/profile"
 chmod 700 "$home/runtime"
 
-run_as=()
-if [[ $(id -u) -eq 0 ]]; then
-    chown -R 65534:65534 "$home"
-    run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
+use_home_as_its_user "$home"
 
 "${run_as[@]}" dbus-daemon --nofork --config-file="$home/session-bus.conf" \
     --address="unix:path=$home/bus" &

@@ -6,6 +6,7 @@
 # Run as root, the session belongs to nobody: sway refuses to run as root.
 # Usage: with-sway.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
+source "$(dirname "$0")/../server-user.sh"
 
 home="$(mktemp -d)"
 sway_pid=
@@ -31,11 +32,7 @@ output HEADLESS-1 resolution 1280x1024
 xwayland disable
 EOF
 
-run_as=()
-if [[ $(id -u) -eq 0 ]]; then
-    chown -R 65534:65534 "$home"
-    run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
+use_home_as_its_user "$home"
 
 # sway takes the control socket's path from SWAYSOCK when nothing is there yet.
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" \
