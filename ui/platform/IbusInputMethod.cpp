@@ -154,6 +154,7 @@ private:
         m_mode.clear();
         m_engineToRestore.reset();
         m_modeToRestore.reset();
+        m_directModeDue.reset();
 
         const QString address = ibusDaemonAddress();
         if (address.isEmpty())
@@ -334,18 +335,23 @@ private:
         });
     }
 
+    // A call to the Mozc instance that announced itself last.
+    QDBusMessage mozcCall(const QString &method) const
+    {
+        return QDBusMessage::createMethodCall(m_mozc->service, m_mozc->path, engineInterface,
+                                              method);
+    }
+
     QDBusMessage keyEvent(uint state) const
     {
-        QDBusMessage key = QDBusMessage::createMethodCall(m_mozc->service, m_mozc->path,
-                                                          engineInterface, u"ProcessKeyEvent"_s);
+        QDBusMessage key = mozcCall(u"ProcessKeyEvent"_s);
         key << imeOnOffKey << imeOnOffKeyCode << state;
         return key;
     }
 
     QDBusMessage activateMode(const QString &mode) const
     {
-        QDBusMessage activate = QDBusMessage::createMethodCall(
-            m_mozc->service, m_mozc->path, engineInterface, u"PropertyActivate"_s);
+        QDBusMessage activate = mozcCall(u"PropertyActivate"_s);
         activate << mode << 1u; // 1: the radio item is checked
         return activate;
     }
