@@ -21,7 +21,7 @@ bool clipboardTakenBySession(QClipboard &clipboard)
 {
     if (!clipboard.ownsClipboard())
         return false;
-    if (QGuiApplication::platformName() != u"wayland" || !QGuiApplication::focusWindow())
+    if (!QGuiApplication::platformName().startsWith(u"wayland") || !QGuiApplication::focusWindow())
         return true;
 
     QEventLoop loop;
