@@ -5,16 +5,14 @@
 # Usage: scripts/screenshot.sh [--wayland] [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh --tests
 if [[ "${1:-}" == "--wayland" ]]; then
     output="$(realpath -m "${2:-docs/main-window-wayland.png}")"
-    scripts/setup.sh --tests
     KANABELL_SCREENSHOT="$output" tests/wayland/with-sway.sh build/bin/tst_wayland >/dev/null
     echo "wrote $output"
     exit 0
 fi
 output="${1:-docs/main-window.png}"
-
-scripts/setup.sh --tests
 if ! command -v import >/dev/null; then
     apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
 fi
