@@ -95,6 +95,11 @@ std::unique_ptr<TMainForm> openMainForm(Platform platform)
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qFatal("the main window was not shown");
+    // Keys, and the menu bar's Alt shortcuts above all, reach only the active window, and on a
+    // busy machine the window becomes active some time after it is on screen.
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qFatal("the main window did not get the keyboard");
     return form;
 }
 
