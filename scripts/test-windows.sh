@@ -91,18 +91,18 @@ if [[ ! -f "$qt_headers/QtGui/qwindowdefs_win.h" ]]; then
 else
     mkdir "$scratch/icu" && ln -s /usr/include/unicode "$scratch/icu/unicode"
     sources=()
-    for source in ui/*.cpp ui/platform/*.cpp; do
+    while IFS= read -r source; do
         case "$source" in
-        *_unix.cpp | */Fcitx5InputMethod.cpp | */Ibus*.cpp) ;;
+        *_unix.cpp | */Fcitx5InputMethod.cpp | */ibus/*) ;;
         *) sources+=("$source") ;;
         esac
-    done
+    done < <(find ui -name '*.cpp' | sort)
     # Linux Qt headers declare their exports without dllimport; that warning is theirs.
     printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" "$mingw-g++-posix" -std=c++20 \
         -fsyntax-only -Wall -Wextra -Wpedantic -Werror -Wno-attributes \
         -DQT_NO_CAST_FROM_ASCII -DQT_USE_QSTRINGBUILDER \
         -I"$qt_headers" -I"$qt_headers/QtCore" -I"$qt_headers/QtGui" -I"$qt_headers/QtWidgets" \
-        -I"$scratch/icu" -Iui -Iui/platform -Iconversion \
+        -I"$scratch/icu" -Iui -Iconversion \
         -Ibuild-windows-host/ui/kanabell_ui_autogen/include -Ibuild-windows-host/generated
     echo "${#sources[@]} window sources compile for Windows (syntax only)"
 fi

@@ -1,5 +1,5 @@
 #include "Main.h"
-#include "platform/IbusMessages.h"
+#include "platform/inputmethod/ibus/Messages.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "platform/CodePage.h"
-#include "platform/DateTimeText.h"
-#include "platform/PrivateFile.h"
-#include "platform/SaveEnvironment.h"
-#include "platform/TextEncoding.h"
+#include "platform/saving/CodePage.h"
+#include "platform/saving/DateTimeText.h"
+#include "platform/saving/PrivateFile.h"
+#include "platform/saving/SaveEnvironment.h"
+#include "platform/saving/TextEncoding.h"
 #include "SaveFileName.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clipboard.h"
-#include "InputMethod.h"
-#include "SaveEnvironment.h"
+#include "clipboard/Clipboard.h"
+#include "inputmethod/InputMethod.h"
+#include "saving/SaveEnvironment.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "IbusMessages.h"
+#include "Messages.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>

@@ -2,7 +2,7 @@
 
 #include "InputMethod.h"
 
-// The input method frameworks of Linux desktops; SystemInputMethod_unix.cpp picks one.
+// The input method frameworks of Linux desktops; BackendChoice_unix.cpp picks one.
 
 // fcitx5 through its controller on the session bus.
 std::unique_ptr<InputMethod> createFcitx5InputMethod();

@@ -1,5 +1,5 @@
 #include "Clipboard.h"
-#include "ClipboardConfirmation.h"
+#include "CopyConfirmation.h"
 #include "SecretHint.h"
 
 #include <QClipboard>
@@ -31,7 +31,7 @@ public:
         // not there to paste, and the user must be told.
         if (!clipboard->ownsClipboard())
             return failureReason();
-        // A Wayland compositor drops some copies without a word (see ClipboardConfirmation.h).
+        // A Wayland compositor drops some copies without a word (see CopyConfirmation.h).
         if (!clipboardTakenBySession(*clipboard))
             return QStringLiteral("（デスクトップが受け付けませんでした）");
         return std::nullopt;

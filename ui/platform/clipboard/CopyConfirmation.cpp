@@ -1,4 +1,4 @@
-#include "ClipboardConfirmation.h"
+#include "CopyConfirmation.h"
 
 #include <QClipboard>
 #include <QEventLoop>

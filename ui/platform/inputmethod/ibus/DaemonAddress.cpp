@@ -1,4 +1,4 @@
-#include "IbusAddress.h"
+#include "DaemonAddress.h"
 
 #include <QDBusConnection>
 #include <QFile>

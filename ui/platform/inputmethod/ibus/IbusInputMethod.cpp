@@ -1,7 +1,7 @@
-#include "UnixInputMethods.h"
+#include "platform/inputmethod/UnixBackends.h"
 
-#include "IbusAddress.h"
-#include "IbusMessages.h"
+#include "DaemonAddress.h"
+#include "Messages.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -1,4 +1,4 @@
-#include "UnixInputMethods.h"
+#include "UnixBackends.h"
 
 #include <QByteArray>
 

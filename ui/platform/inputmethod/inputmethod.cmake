@@ -1,0 +1,18 @@
+# The input-method layer: one backend per platform, the no-op one everywhere for tests.
+target_sources(kanabell_ui PRIVATE
+    platform/inputmethod/InputMethod.h
+    platform/inputmethod/NullInputMethod.cpp)
+if(WIN32)
+    target_sources(kanabell_ui PRIVATE platform/inputmethod/ImmInputMethod_win.cpp)
+    target_link_libraries(kanabell_ui PRIVATE imm32)
+else()
+    find_package(Qt6 REQUIRED COMPONENTS DBus)
+    target_sources(kanabell_ui PRIVATE
+        platform/inputmethod/UnixBackends.h
+        platform/inputmethod/BackendChoice_unix.cpp
+        platform/inputmethod/Fcitx5InputMethod.cpp
+        platform/inputmethod/ibus/IbusInputMethod.cpp
+        platform/inputmethod/ibus/DaemonAddress.h platform/inputmethod/ibus/DaemonAddress.cpp
+        platform/inputmethod/ibus/Messages.h platform/inputmethod/ibus/Messages.cpp)
+    target_link_libraries(kanabell_ui PRIVATE Qt6::DBus)
+endif()
