@@ -12,6 +12,9 @@ else()
         platform/inputmethod/BackendChoice_unix.cpp
         platform/inputmethod/Fcitx5InputMethod.cpp
         platform/inputmethod/ibus/IbusInputMethod.cpp
+        platform/inputmethod/ibus/IbusDaemon.h platform/inputmethod/ibus/IbusDaemon.cpp
+        platform/inputmethod/ibus/MozcEngine.h platform/inputmethod/ibus/MozcEngine.cpp
+        platform/inputmethod/ibus/KeyHold.h platform/inputmethod/ibus/KeyHold.cpp
         platform/inputmethod/ibus/DaemonAddress.h platform/inputmethod/ibus/DaemonAddress.cpp
         platform/inputmethod/ibus/Messages.h platform/inputmethod/ibus/Messages.cpp)
     target_link_libraries(kanabell_ui PRIVATE Qt6::DBus)
