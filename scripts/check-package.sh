@@ -6,6 +6,7 @@
 # Usage: scripts/check-package.sh PATH/kanabell_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/retry.sh
 (($# == 1)) || { echo "usage: scripts/check-package.sh DEB" >&2; exit 64; }
 deb=$(realpath "$1")
 work=$(mktemp -d)
@@ -19,24 +20,12 @@ step() {
     echo "== $* ($SECONDS s)"
 }
 
-# The registry can fail once and work a minute later.
-apt_get() {
-    local attempt
-    for attempt in 1 2 3; do
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@" &&
-            return 0
-        echo "apt-get $1 failed (attempt $attempt of 3)" >&2
-        ((attempt < 3)) && sleep 30
-    done
-    fail "apt-get $* failed three times"
-}
-
 step "tools for the check"
 scripts/packages/install.sh package-check
 
 step "install $(basename "$deb") with its recommendations"
-apt_get update
-apt_get install -o APT::Install-Recommends=true "$deb" >/dev/null
+apt_retry update -qq
+apt_retry install -y -qq -o APT::Install-Recommends=true "$deb" >/dev/null
 version=$(dpkg-query -W -f='${Version}' kanabell)
 for font in fonts-ipafont-gothic fonts-ipafont-mincho; do
     dpkg-query -W -f='${Status}\n' "$font" 2>/dev/null | grep -q 'ok installed' ||
@@ -116,7 +105,7 @@ dpkg -L kanabell >"$work/files"
 while read -r path; do
     if [[ -d "$path" && ! -L "$path" ]]; then echo "d $path"; else echo "f $path"; fi
 done <"$work/files" >"$work/kinds"
-apt_get purge kanabell >/dev/null
+apt_retry purge -y -qq kanabell >/dev/null
 state=$(dpkg-query -W -f='${db:Status-Status}' kanabell 2>/dev/null || true)
 [[ -z "$state" || "$state" == not-installed ]] || fail "kanabell is $state after the purge"
 left=0

@@ -7,6 +7,7 @@
 # Usage: scripts/check-start.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/retry.sh
 window_bound=2400 # seconds: the first run installs and builds
 
 say() { echo "check-start: $*"; }
@@ -21,7 +22,7 @@ say "without a display: $output"
 # What the start command will install here, counted before this check adds its own tools.
 packages=()
 mapfile -t packages < <(grep -v -e '^#' -e '^$' scripts/packages/window.txt)
-apt-get -o Acquire::Retries=3 update -qq || apt-get -o Acquire::Retries=3 update -qq
+apt_retry update -qq
 needed=$(apt-get -s install --no-install-recommends "${packages[@]}" | grep -c '^Inst ' || true)
 say "the start command needs $needed packages on this root"
 

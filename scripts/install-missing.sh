@@ -4,6 +4,7 @@
 # either it names the missing packages and the command to run as root, and fails.
 # Usage: scripts/install-missing.sh PACKAGE...
 set -euo pipefail
+source "$(dirname "$0")/retry.sh"
 
 missing=()
 for package in "$@"; do
@@ -13,36 +14,16 @@ for package in "$@"; do
 done
 ((${#missing[@]})) || exit 0
 
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-    if ! command -v sudo >/dev/null; then
-        cat >&2 <<MESSAGE
+if [[ $(id -u) -ne 0 ]] && ! command -v sudo >/dev/null; then
+    cat >&2 <<MESSAGE
 Kanabell needs ${#missing[@]} Debian packages that are not installed:
   ${missing[*]}
 Install them as root (for example after 'su -'), then run this command again:
   apt-get update && apt-get install --no-install-recommends ${missing[*]}
 MESSAGE
-        exit 1
-    fi
-    as_root=(sudo)
+    exit 1
 fi
 
 echo "Installing ${#missing[@]} missing packages (apt adds what they need): ${missing[*]}"
-# Waits for another apt run (a second script, an unattended upgrade) instead of failing at
-# once; a download that fails is tried again, and then the whole step a few times.
-apt=(apt-get -o DPkg::Lock::Timeout=900 -o Acquire::Retries=3)
-attempts=3
-try() {
-    local step="$1" attempt
-    shift
-    for ((attempt = 1; attempt <= attempts; attempt++)); do
-        "$@" && return 0
-        echo "apt-get $step failed (attempt $attempt of $attempts)" >&2
-        ((attempt == attempts)) || sleep 15
-    done
-    echo "Could not install the packages: apt-get $step failed $attempts times." >&2
-    exit 1
-}
-try update "${as_root[@]}" "${apt[@]}" update
-try install "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y \
-    --no-install-recommends "${missing[@]}"
+apt_retry update
+apt_retry install -y --no-install-recommends "${missing[@]}"

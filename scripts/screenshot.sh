@@ -13,9 +13,7 @@ if [[ "${1:-}" == "--wayland" ]]; then
     exit 0
 fi
 output="${1:-docs/main-window.png}"
-if ! command -v import >/dev/null; then
-    apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
-fi
+scripts/packages/install.sh screenshot
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 source scripts/private-xvfb.sh
@@ -27,7 +25,8 @@ window=$(xdotool search --sync --onlyvisible --pid "$kanabell_pid" | head -n 1)
 xdotool windowfocus --sync "$window"
 for phrase in 'がっこうのとしょかん' 'まっちゃをのみにいきましょう'; do
     xdotool mousemove --window "$window" 300 95 click 1 key ctrl+a BackSpace
-    xdotool type --delay 80 "$phrase"
+    # xdotool refuses kana in the C locale.
+    LC_ALL=C.UTF-8 xdotool type --delay 80 "$phrase"
     xdotool mousemove --window "$window" 300 220 click 1
     sleep 0.3
 done

@@ -6,24 +6,19 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/mirror.sh"
+source "$here/../retry.sh"
 release="$1"
 target="$2"
 
 mirror="$(debian_mirror)"
 security="$(debian_security_mirror)"
-attempts=3
-for ((attempt = 1; ; attempt++)); do
-    echo "== debootstrap $release (attempt $attempt of $attempts)"
-    rm -rf --one-file-system "$target"
-    if debootstrap --variant=minbase "$release" "$target" "$mirror"; then
-        break
-    fi
-    if ((attempt == attempts)); then
-        echo "debootstrap of $release failed $attempts times" >&2
-        exit 1
-    fi
-    sleep 30
-done
+# Each attempt starts from an empty target.
+bootstrap() {
+    rm -rf --one-file-system "$target" &&
+        debootstrap --variant=minbase "$release" "$target" "$mirror"
+}
+echo "== debootstrap $release"
+retry "debootstrap of $release" bootstrap
 
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [[ -f "$target$keyring" ]] || keyring=/usr/share/keyrings/debian-archive-keyring.pgp

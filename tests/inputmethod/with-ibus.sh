@@ -8,6 +8,7 @@
 # Usage: with-ibus.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 source "$(dirname "$0")/../server-user.sh"
+source "$(dirname "$0")/../wait-until.sh"
 
 home="$(mktemp -d)"
 run_as=()
@@ -24,10 +25,7 @@ cleanup() {
         done
         # Exit(false): the daemon and its engines end. Bounded: IBus 1.5.32 can leave it waiting.
         timeout 10 "${run_as[@]}" ibus exit >/dev/null 2>&1 || true
-        for _ in $(seq 100); do
-            kill -0 "$daemon_pid" 2>/dev/null || break
-            sleep 0.05
-        done
+        wait_until 100 0.05 process_ended "$daemon_pid" || true
         kill "$daemon_pid" 2>/dev/null || true
         wait "$daemon_pid" 2>/dev/null || true
         for pid in "${helpers[@]}"; do
@@ -59,16 +57,11 @@ unset DBUS_SESSION_BUS_ADDRESS
     >"$home/daemon.log" 2>&1 </dev/null &
 daemon_pid=$!
 address_file=
-for _ in $(seq 200); do
+address_file_found() {
     address_file="$(find "$home/config/ibus/bus" -type f 2>/dev/null | head -n 1 || true)"
-    [[ -n "$address_file" ]] && break
-    sleep 0.05
-done
-if [[ -z "$address_file" ]]; then
-    echo "ibus-daemon did not start:" >&2
-    cat "$home/daemon.log" >&2
-    exit 1
-fi
+    [[ -n "$address_file" ]]
+}
+wait_until 200 0.05 address_file_found || did_not_start ibus-daemon "$home/daemon.log"
 export IBUS_ADDRESS_FILE="$address_file"
 
 status=0

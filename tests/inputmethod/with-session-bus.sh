@@ -6,6 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../server-user.sh"
+source "$here/../wait-until.sh"
 
 home="$(mktemp -d)"
 bus_pid=
@@ -29,11 +30,7 @@ use_home_as_its_user "$home"
 "${run_as[@]}" dbus-daemon --nofork --config-file="$home/session-bus.conf" \
     --address="unix:path=$home/bus" &
 bus_pid=$!
-for _ in $(seq 250); do
-    [[ -S "$home/bus" ]] && break
-    sleep 0.02
-done
-[[ -S "$home/bus" ]] || { echo "the session bus did not start" >&2; exit 1; }
+wait_until 250 0.02 test -S "$home/bus" || { echo "the session bus did not start" >&2; exit 1; }
 
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$home/bus"
 export INPUT_METHOD_HOME="$home"

@@ -7,16 +7,14 @@
 # Usage: with-sway.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 source "$(dirname "$0")/../server-user.sh"
+source "$(dirname "$0")/../wait-until.sh"
 
 home="$(mktemp -d)"
 sway_pid=
 cleanup() {
     if [[ -n "$sway_pid" ]]; then
         kill "$sway_pid" 2>/dev/null || true
-        for _ in $(seq 250); do
-            kill -0 "$sway_pid" 2>/dev/null || break
-            sleep 0.02
-        done
+        wait_until 250 0.02 process_ended "$sway_pid" || true
         kill -KILL "$sway_pid" 2>/dev/null || true
         wait "$sway_pid" 2>/dev/null || true
     fi
@@ -41,25 +39,19 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" \
 sway_pid=$!
 
 # Ready once it answers on its control socket: its sockets exist before its main loop runs,
-# and until then it does not even hear a request to stop.
+# and until then it does not even hear a request to stop. A sway that has ended is not waited
+# for.
 display=
-ready=
-for _ in $(seq 500); do
+sway_ready() {
     for socket in "$runtime"/wayland-*; do
         [[ -S "$socket" ]] && display="$socket"
     done
-    if [[ -n "$display" ]] && swaymsg -s "$runtime/sway.sock" -t get_version >/dev/null 2>&1; then
-        ready=yes
-        break
-    fi
-    kill -0 "$sway_pid" 2>/dev/null || break
-    sleep 0.02
-done
-if [[ -z "$ready" ]]; then
-    echo "sway did not start:" >&2
-    cat "$home/sway.log" >&2
-    exit 1
-fi
+    [[ -n "$display" ]] && swaymsg -s "$runtime/sway.sock" -t get_version >/dev/null 2>&1 &&
+        return 0
+    process_ended "$sway_pid" && did_not_start sway "$home/sway.log"
+    return 1
+}
+wait_until 500 0.02 sway_ready || did_not_start sway "$home/sway.log"
 
 export WAYLAND_DISPLAY="$display"
 export SWAYSOCK="$runtime/sway.sock"
