@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace WindowTest {
@@ -25,6 +27,39 @@ QProcessEnvironment desktopSessionEnvironment()
     if (!localeSet)
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return environment;
+}
+
+QString startInWaylandSession(QProcess &program, const QString &home, const QString &binary)
+{
+    const QFileInfo homeInfo(home);
+    const QString copy = home + QStringLiteral("/kanabell");
+    QFile::remove(copy);
+    if (!QFile::copy(binary, copy) ||
+        ::chown(QFile::encodeName(copy).constData(), homeInfo.ownerId(), homeInfo.groupId()) != 0)
+        qFatal("the program could not be handed to the session's user");
+
+    QProcessEnvironment environment = desktopSessionEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    // What a Wayland desktop's login gives its programs; an X server (Xwayland on a desktop,
+    // the suite's Xvfb here) may be there as well.
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home);
+    const QString stderrPath = home + QStringLiteral("/kanabell.stderr");
+    program.setStandardErrorFile(stderrPath);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    QStringList command{copy};
+    if (homeInfo.ownerId() != ::geteuid()) {
+        command = QStringList{QStringLiteral("setpriv"),
+                              QStringLiteral("--reuid=%1").arg(homeInfo.ownerId()),
+                              QStringLiteral("--regid=%1").arg(homeInfo.groupId()),
+                              QStringLiteral("--clear-groups")} +
+                  command;
+    }
+    program.start(command.takeFirst(), command);
+    return stderrPath;
 }
 
 ProgramResult runProgram(const QString &program, const QStringList &arguments, int limitMs)

@@ -25,6 +25,12 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments, i
 // machine's bare C locale makes newer Qt warn on standard error that it switched to UTF-8.
 QProcessEnvironment desktopSessionEnvironment();
 
+// Starts the real program (binary) in a private Wayland session (wayland/with-sway.sh,
+// with-weston.sh) as the session's user, the owner of its home, from a copy that user can read
+// wherever the build lives; home and runtime folder are the session's, standard error goes to
+// home/kanabell.stderr. Returns that file's path.
+QString startInWaylandSession(QProcess &program, const QString &home, const QString &binary);
+
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 

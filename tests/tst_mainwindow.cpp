@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +63,9 @@ private Q_SLOTS:
     void exitMenuEndsTheProgram();
     void startWithoutADisplaySaysSo_data();
     void startWithoutADisplaySaysSo();
+    void stopSignalsQuitAsUsual_data();
+    void stopSignalsQuitAsUsual();
+    void stopSignalEndsAModalWindowToo();
 
 private:
     void generateFrom(const QString &hiragana);
@@ -411,19 +418,64 @@ void TestMainWindow::exitMenuEndsTheProgram()
     QCOMPARE(program.exitCode(), 0);
 }
 
+namespace {
+
+// An X display number with no server behind it on this machine.
+QString deadXDisplay()
+{
+    for (int number = 189; number < 250; ++number) {
+        const QString display = u":%1"_s.arg(number);
+        if (runProgram(u"xdpyinfo"_s, {u"-display"_s, display}).exitCode != 0)
+            return display;
+    }
+    return {};
+}
+
+} // namespace
+
 void TestMainWindow::startWithoutADisplaySaysSo_data()
 {
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("said");
 
-    QTest::newRow("empty environment") << QStringList();
-    QTest::newRow("display variables set but empty") << QStringList{
-        u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s, u"QT_QPA_PLATFORM="_s, u"LANG=ja_JP.UTF-8"_s};
+    const QString missingSocket = QDir::temp().filePath(u"kanabell-no-such-wayland-socket"_s);
+    const QString dead = deadXDisplay();
+    QVERIFY(!dead.isEmpty());
+    const QString noDisplay =
+        u"kanabell: 画面がありません（DISPLAY も WAYLAND_DISPLAY も設定されていません）。"
+        u"デスクトップのセッションから起動してください。\n"_s;
+    const auto unreachable = [](const QString &named) {
+        return u"kanabell: 画面に接続できません（%1）。デスクトップのセッションから起動してくださ"
+               u"い。\n"_s.arg(named);
+    };
+
+    QTest::newRow("empty environment") << QStringList() << noDisplay;
+    QTest::newRow("display variables set but empty")
+        << QStringList{u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s, u"QT_QPA_PLATFORM="_s,
+                       u"LANG=ja_JP.UTF-8"_s}
+        << noDisplay;
+    QTest::newRow("X display with no server")
+        << QStringList{u"DISPLAY="_s + dead} << unreachable(u"DISPLAY="_s + dead);
+    QTest::newRow("Wayland socket missing")
+        << QStringList{u"WAYLAND_DISPLAY="_s + missingSocket, u"XDG_SESSION_TYPE=wayland"_s}
+        << unreachable(u"WAYLAND_DISPLAY="_s + missingSocket);
+    QTest::newRow("Wayland forced, socket missing")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY="_s + missingSocket}
+        << unreachable(u"QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="_s + missingSocket);
+    QTest::newRow("Wayland forced, nothing named")
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << unreachable(u"QT_QPA_PLATFORM=wayland"_s);
+    QTest::newRow("X11 forced, nothing named")
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << unreachable(u"QT_QPA_PLATFORM=xcb"_s);
+    QTest::newRow("X11 forced, no server")
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + dead}
+        << unreachable(u"QT_QPA_PLATFORM=xcb DISPLAY="_s + dead);
 }
 
-// The toolkit would abort on its own while looking for a display.
+// The toolkit would print several lines of its own and abort.
 void TestMainWindow::startWithoutADisplaySaysSo()
 {
     QFETCH(QStringList, environment);
+    QFETCH(QString, said);
 
     QProcess program;
     program.setEnvironment(environment);
@@ -434,10 +486,97 @@ void TestMainWindow::startWithoutADisplaySaysSo()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    const QByteArray error = program.readAllStandardError();
-    QVERIFY2(error.startsWith("kanabell: no display"), error.constData());
-    QCOMPARE(error.count('\n'), 1);
-    QVERIFY(error.endsWith('\n'));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), said);
+}
+
+namespace {
+
+// The real program in a folder of its own, its window shown and given the keyboard.
+struct RunningProgram {
+    QTemporaryDir folder;
+    QProcess process;
+    QString window;
+};
+
+void startProgram(RunningProgram &program)
+{
+    QVERIFY(program.folder.isValid());
+    program.process.setWorkingDirectory(program.folder.path());
+    program.process.setProcessEnvironment(desktopSessionEnvironment());
+    program.process.start(QStringLiteral(KANABELL_BINARY), QStringList());
+    QVERIFY(program.process.waitForStarted());
+    program.window = focusProgramWindow(program.process);
+    QVERIFY(!program.window.isEmpty());
+}
+
+void endsNormally(QProcess &process)
+{
+    QVERIFY2(process.waitForFinished(10000), "the program runs on after the signal");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+} // namespace
+
+void TestMainWindow::stopSignalsQuitAsUsual_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM (logout)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+}
+
+// The signal comes right behind a click on 「保存」: during the save or after it, the list is
+// saved whole or not at all, and the save's temporary file never stays behind.
+void TestMainWindow::stopSignalsQuitAsUsual()
+{
+    QFETCH(int, signal);
+    RunningProgram program;
+    startProgram(program);
+
+    // The window's height includes the menu bar above the fixed client area.
+    const QByteArray geometry =
+        runProgram(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, program.window}).output;
+    int height = 0;
+    for (const QByteArray &line : geometry.split('\n')) {
+        if (line.startsWith("HEIGHT="))
+            height = line.mid(7).toInt();
+    }
+    QVERIFY(height > 484);
+    const QPoint saveBtnCentre(24 + 37, height - 484 + 451 + 12);
+    runProgram(u"xdotool"_s,
+               {u"mousemove"_s, u"--window"_s, program.window, QString::number(saveBtnCentre.x()),
+                QString::number(saveBtnCentre.y()), u"click"_s, u"1"_s});
+    QCOMPARE(::kill(pid_t(program.process.processId()), signal), 0);
+    endsNormally(program.process);
+
+    // The saved list, named after the moment (in this locale's own form), and nothing else.
+    const QStringList left = QDir(program.folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(u' ')));
+    for (const QString &name : left)
+        QVERIFY2(name.endsWith(u".txt"), qPrintable(name));
+}
+
+// A modal window runs an event loop of its own; the signal ends the program from there too.
+void TestMainWindow::stopSignalEndsAModalWindowToo()
+{
+    RunningProgram program;
+    startProgram(program);
+    const auto helpShown = [&program] {
+        return !runProgram(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                          QString::number(program.process.processId()), u"--name"_s,
+                                          u"^ヘルプ$"_s})
+                    .output.isEmpty();
+    };
+    // The help window, from the Help menu by its access keys; the keys again if they were lost.
+    bool shown = false;
+    for (int tries = 0; tries < 4 && !shown; ++tries) {
+        runProgram(u"xdotool"_s, {u"key"_s, u"alt+h"_s, u"s"_s});
+        shown = QTest::qWaitFor(helpShown, 3000);
+    }
+    QVERIFY2(shown, "the help window did not open");
+    QCOMPARE(::kill(pid_t(program.process.processId()), SIGTERM), 0);
+    endsNormally(program.process);
 }
 
 QTEST_MAIN(TestMainWindow)

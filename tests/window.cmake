@@ -83,9 +83,18 @@ if(UNIX AND NOT APPLE)
     add_test(NAME waylandclipboard
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/with-sway.sh
             $<TARGET_FILE:tst_waylandclipboard> -platform wayland)
+    # The same program where the compositor draws no title bars (Weston inside the suite's X
+    # server), as on GNOME: the toolkit would draw one, with a maximise button.
+    add_executable(tst_waylandcsd wayland/tst_waylandcsd.cpp)
+    target_link_libraries(tst_waylandcsd PRIVATE window_test_support kanabell_common_cfg)
+    target_compile_definitions(tst_waylandcsd PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
+    add_test(NAME waylandcsd
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland/with-weston.sh
+            $<TARGET_FILE:tst_waylandcsd> -platform xcb)
+
     # Qt's Wayland plugin leaves its protocol objects, and the clipboard data it was handed, to
     # the end of the process; the sanitizer run must not count them as ours. The same code is
     # checked for leaks on X11.
-    set_property(TEST wayland waylandclipboard PROPERTY
+    set_property(TEST wayland waylandclipboard waylandcsd PROPERTY
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
 endif()

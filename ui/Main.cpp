@@ -3,10 +3,10 @@
 
 #include "Help.h"
 #include "HiraToRomaji.h"
-#include "platform/saving/DateTimeText.h"
-#include "platform/ErrorReport.h"
-#include "platform/saving/PrivateFile.h"
 #include "platform/clipboard/SecretCopies.h"
+#include "platform/ErrorReport.h"
+#include "platform/saving/DateTimeText.h"
+#include "platform/saving/PrivateFile.h"
 #include "platform/saving/TextEncoding.h"
 #include "SaveFileName.h"
 #include "version.h"
@@ -201,6 +201,19 @@ void TMainForm::showEvent(QShowEvent *event)
         WindowPlacement::centreOnScreen(*this);
         FormShow();
     }
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A desktop may still maximise the window or make it full screen on its own (a shortcut, a
+    // command); the window keeps its size and asks to be put back to normal.
+    const auto normal = [this] {
+        return windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+    };
+    if (event->type() == QEvent::WindowStateChange && normal() != windowState())
+        QMetaObject::invokeMethod(
+            this, [this, normal] { setWindowState(normal()); }, Qt::QueuedConnection);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

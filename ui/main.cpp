@@ -1,22 +1,22 @@
 #include "Main.h"
-#include "DisplayCheck.h"
+#include "DisplayConnection.h"
+#include "OwnTitleBar.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
-#include <cstdio>
 #include <exception>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    if (!displayNamed(argc, argv)) {
-        std::fputs("kanabell: no display (DISPLAY and WAYLAND_DISPLAY are unset): run it from a "
-                   "desktop session.\n",
-                   stderr);
-        return 1;
-    }
+    std::optional<DisplayConnectionGuard> connecting(std::in_place);
     QApplication app(argc, argv);
+    connecting.reset();
+    quitOnTerminationSignals(app);
+    drawOwnTitleBarsWhereNeeded(app);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
     try {
         installFontSubstitutions();

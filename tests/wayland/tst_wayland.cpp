@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,8 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +100,7 @@ private Q_SLOTS:
     void typedHiraganaBecomesACopiedEntry();
     void clicksCopyThePasswordAndALine();
     void windowCannotBeResized();
+    void fullScreenRequestIsTurnedDown();
     void helpWindowOpensAndCloses();
     void quitsWithoutAWord();
 
@@ -146,34 +144,8 @@ void TestWayland::initTestCase()
     tellPointer("move 1 1");
     QVERIFY(seatCapabilities() & pointerCapability);
 
-    // The program runs as the session's user, from a copy that user can read wherever the
-    // build lives; its home and runtime folder are the session's.
-    const QFileInfo homeInfo(home);
-    const QString binary = home + u"/kanabell"_s;
-    QFile::remove(binary);
-    QVERIFY(QFile::copy(QStringLiteral(KANABELL_BINARY), binary));
-    QVERIFY(::chown(QFile::encodeName(binary).constData(), homeInfo.ownerId(),
-                    homeInfo.groupId()) == 0);
-
-    QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
-    environment.insert(u"HOME"_s, home);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, home + u"/runtime"_s);
-    // What a Wayland desktop's login gives its programs; an X server (Xwayland on a desktop,
-    // the suite's Xvfb here) may be there as well.
-    environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    m_kanabell.setProcessEnvironment(environment);
-    m_kanabell.setWorkingDirectory(home);
-    m_stderrPath = home + u"/kanabell.stderr"_s;
-    m_kanabell.setStandardErrorFile(m_stderrPath);
-    m_kanabell.setStandardOutputFile(QProcess::nullDevice());
-    QStringList command{binary};
-    if (homeInfo.ownerId() != ::geteuid()) {
-        command = QStringList{u"setpriv"_s, u"--reuid=%1"_s.arg(homeInfo.ownerId()),
-                              u"--regid=%1"_s.arg(homeInfo.groupId()), u"--clear-groups"_s} +
-                  command;
-    }
-    m_kanabell.start(command.takeFirst(), command);
+    m_stderrPath =
+        WindowTest::startInWaylandSession(m_kanabell, home, QStringLiteral(KANABELL_BINARY));
     QVERIFY(m_kanabell.waitForStarted());
 }
 
@@ -296,6 +268,35 @@ void TestWayland::windowCannotBeResized()
     QVERIFY(window);
     QCOMPARE(rectOf(*window, "rect"), m_frame);
     QCOMPARE(rectOf(*window, "geometry").size(), m_window.size());
+}
+
+void TestWayland::fullScreenRequestIsTurnedDown()
+{
+    // The compositor's own request, as its command or a shortcut of the desktop makes it. The
+    // command returns once the compositor has made the window full screen.
+    const QString window = u"[pid=%1]"_s.arg(m_kanabell.processId());
+    QCOMPARE(run(u"swaymsg"_s, {window, u"fullscreen"_s, u"enable"_s}).exitCode, 0);
+    // The window asks to be put back as it was.
+    std::optional<QJsonObject> shown;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = mainWindow();
+                     return shown && shown->value("fullscreen_mode"_L1).toInt() == 0;
+                 },
+                 waitLimitMs),
+             "the window stayed full screen");
+    QCOMPARE(shown->value("type"_L1).toString(), u"floating_con");
+    QCOMPARE(rectOf(*shown, "geometry").size(), m_window.size());
+    m_frame = rectOf(*shown, "rect");
+    m_titleBar = rectOf(*shown, "deco_rect");
+    m_window = rectOf(*shown, "window_rect").translated(m_frame.topLeft());
+
+    // The list is still there: its first line copies again.
+    QCOMPARE(run(u"wl-copy"_s, {u"other"_s}).exitCode, 0);
+    QVERIFY(QTest::qWaitFor([] { return paste() == "other"; }, waitLimitMs));
+    click(resultMemoFirstLine);
+    QVERIFY2(QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs),
+             paste().constData());
 }
 
 void TestWayland::helpWindowOpensAndCloses()

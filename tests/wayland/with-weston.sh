@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs a program inside a private Wayland session whose compositor draws no title bars, so that
+# the toolkit decorates the windows itself, as on GNOME: Weston with its X11 backend, inside the
+# X server of DISPLAY (the suite's Xvfb), whose pointer and keyboard it uses as its seat. The
+# program gets WAYLAND_DISPLAY (the socket's absolute path), WESTON_X_WINDOW (the X window
+# that shows Weston's screen, where clicks and keys go) and WAYLAND_SESSION_HOME (a home and
+# runtime folder for the programs it starts in the session, owned by the session's user).
+# Run as root, the session belongs to nobody, as with-sway.sh does it.
+# Usage: with-weston.sh PROGRAM [ARGUMENTS...]
+set -euo pipefail
+source "$(dirname "$0")/../server-user.sh"
+[[ -n "${DISPLAY:-}" ]] || { echo "with-weston.sh: needs an X server in DISPLAY" >&2; exit 1; }
+
+home="$(mktemp -d)"
+weston_pid=
+cleanup() {
+    if [[ -n "$weston_pid" ]]; then
+        kill "$weston_pid" 2>/dev/null || true
+        for _ in $(seq 250); do
+            kill -0 "$weston_pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill -KILL "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+runtime="$home/runtime"
+mkdir -m 700 "$runtime"
+# No screen lock, no panel, a plain black background: the test finds windows by their colours.
+cat >"$home/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+locking=false
+panel-position=none
+background-color=0xff000000
+INI
+
+use_home_as_its_user "$home"
+
+env -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" "${run_as[@]}" \
+    weston --backend=x11-backend.so --socket=wayland-test --width=1024 --height=768 \
+    --config="$home/weston.ini" >"$home/weston.log" 2>&1 &
+weston_pid=$!
+
+# Ready once its shell runs: the output's X window exists before that, and windows that come
+# earlier are not placed.
+window=
+for _ in $(seq 500); do
+    window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$home/weston.log" | head -n 1)
+    if [[ -n "$window" && -S "$runtime/wayland-test" ]] && grep -q "weston-desktop-shell" "$home/weston.log"; then
+        break
+    fi
+    window=
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.02
+done
+if [[ -z "$window" ]]; then
+    echo "weston did not start:" >&2
+    cat "$home/weston.log" >&2
+    exit 1
+fi
+
+export WAYLAND_DISPLAY="$runtime/wayland-test"
+export WESTON_X_WINDOW="$window"
+export WAYLAND_SESSION_HOME="$home"
+status=0
+"$@" || status=$?
+exit "$status"
