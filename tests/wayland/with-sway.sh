@@ -6,25 +6,8 @@
 # Run as root, the session belongs to nobody: sway refuses to run as root.
 # Usage: with-sway.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
-source "$(dirname "$0")/../server-user.sh"
-source "$(dirname "$0")/../wait-until.sh"
+source "$(dirname "$0")/session.sh"
 
-home="$(mktemp -d)"
-sway_pid=
-cleanup() {
-    if [[ -n "$sway_pid" ]]; then
-        kill "$sway_pid" 2>/dev/null || true
-        wait_until 250 0.02 process_ended "$sway_pid" || true
-        kill -KILL "$sway_pid" 2>/dev/null || true
-        wait "$sway_pid" 2>/dev/null || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-runtime="$home/runtime"
-mkdir -m 700 "$runtime"
 cat >"$home/sway.config" <<'EOF'
 output HEADLESS-1 resolution 1280x1024
 xwayland disable
@@ -36,7 +19,7 @@ use_home_as_its_user "$home"
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     SWAYSOCK="$runtime/sway.sock" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
     WLR_RENDERER=pixman "${run_as[@]}" sway -c "$home/sway.config" >"$home/sway.log" 2>&1 &
-sway_pid=$!
+compositor_pid=$!
 
 # Ready once it answers on its control socket: its sockets exist before its main loop runs,
 # and until then it does not even hear a request to stop. A sway that has ended is not waited
@@ -48,14 +31,10 @@ sway_ready() {
     done
     [[ -n "$display" ]] && swaymsg -s "$runtime/sway.sock" -t get_version >/dev/null 2>&1 &&
         return 0
-    process_ended "$sway_pid" && did_not_start sway "$home/sway.log"
+    process_ended "$compositor_pid" && did_not_start sway "$home/sway.log"
     return 1
 }
 wait_until 500 0.02 sway_ready || did_not_start sway "$home/sway.log"
 
-export WAYLAND_DISPLAY="$display"
 export SWAYSOCK="$runtime/sway.sock"
-export WAYLAND_SESSION_HOME="$home"
-status=0
-"$@" || status=$?
-exit "$status"
+run_in_session "$display" "$@"

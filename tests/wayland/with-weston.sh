@@ -8,28 +8,9 @@
 # Run as root, the session belongs to nobody, as with-sway.sh does it.
 # Usage: with-weston.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
-source "$(dirname "$0")/../server-user.sh"
 [[ -n "${DISPLAY:-}" ]] || { echo "with-weston.sh: needs an X server in DISPLAY" >&2; exit 1; }
+source "$(dirname "$0")/session.sh"
 
-home="$(mktemp -d)"
-weston_pid=
-cleanup() {
-    if [[ -n "$weston_pid" ]]; then
-        kill "$weston_pid" 2>/dev/null || true
-        for _ in $(seq 250); do
-            kill -0 "$weston_pid" 2>/dev/null || break
-            sleep 0.02
-        done
-        kill -KILL "$weston_pid" 2>/dev/null || true
-        wait "$weston_pid" 2>/dev/null || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-runtime="$home/runtime"
-mkdir -m 700 "$runtime"
 # No screen lock, no panel, a plain black background: the test finds windows by their colours.
 cat >"$home/weston.ini" <<'INI'
 [core]
@@ -45,7 +26,7 @@ use_home_as_its_user "$home"
 env -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" "${run_as[@]}" \
     weston --backend=x11-backend.so --socket=wayland-test --width=1024 --height=768 \
     --config="$home/weston.ini" >"$home/weston.log" 2>&1 &
-weston_pid=$!
+compositor_pid=$!
 
 # Ready once its shell runs: the output's X window exists before that, and windows that come
 # earlier are not placed.
@@ -56,7 +37,7 @@ for _ in $(seq 500); do
         break
     fi
     window=
-    kill -0 "$weston_pid" 2>/dev/null || break
+    kill -0 "$compositor_pid" 2>/dev/null || break
     sleep 0.02
 done
 if [[ -z "$window" ]]; then
@@ -65,9 +46,5 @@ if [[ -z "$window" ]]; then
     exit 1
 fi
 
-export WAYLAND_DISPLAY="$runtime/wayland-test"
 export WESTON_X_WINDOW="$window"
-export WAYLAND_SESSION_HOME="$home"
-status=0
-"$@" || status=$?
-exit "$status"
+run_in_session "$runtime/wayland-test" "$@"
