@@ -198,6 +198,7 @@ private Q_SLOTS:
     void typedKeysReachMozcInHiragana();
     void leavingPutsTheDesktopBack_data();
     void leavingPutsTheDesktopBack();
+    void stopSignalPutsTheDesktopBack();
     void withoutIbusTheWindowIsSilent_data();
     void withoutIbusTheWindowIsSilent();
 
@@ -280,6 +281,29 @@ void TestIbusInputMethod::leavingPutsTheDesktopBack()
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), mode, 5000);
     if (closedFromField)
         typeElsewhere();
+}
+
+// A logout's SIGTERM to the real program while Mozc types hiragana for it: the program quits as
+// from its menu and puts the engine and mode back.
+void TestIbusInputMethod::stopSignalPutsTheDesktopBack()
+{
+    m_desktop->prepare(xkbEngine, direct);
+    QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
+    environment.insert(u"QT_IM_MODULE"_s, u"ibus"_s);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(kanabellBinary, QStringList());
+    QVERIFY(program.waitForStarted());
+    QVERIFY(!focusProgramWindow(program).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), mozcEngine, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), hiragana, 5000);
+
+    program.terminate(); // SIGTERM
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->globalEngine(), xkbEngine, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), direct, 5000);
 }
 
 void TestIbusInputMethod::withoutIbusTheWindowIsSilent_data()

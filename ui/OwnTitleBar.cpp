@@ -19,7 +19,7 @@ QToolButton *titleButton(QWidget *bar, QStyle::StandardPixmap icon, const QStrin
     button->setIcon(bar->style()->standardIcon(icon, nullptr, bar));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(OwnTitleBar::height - 4, OwnTitleBar::height - 4);
+    button->setFixedSize(OwnTitleBar::barHeight - 4, OwnTitleBar::barHeight - 4);
     return button;
 }
 
@@ -91,22 +91,22 @@ OwnTitleBar::OwnTitleBar(QWidget *window)
     if (!window->layout()) {
         for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (child != this && !child->isWindow())
-                child->move(child->pos() + QPoint(0, height));
+                child->move(child->pos() + QPoint(0, barHeight));
         }
     }
     const QMargins margins = window->contentsMargins();
-    window->setContentsMargins(margins.left(), margins.top() + height, margins.right(),
+    window->setContentsMargins(margins.left(), margins.top() + barHeight, margins.right(),
                                margins.bottom());
     if (window->minimumSize() == window->maximumSize())
-        window->setFixedSize(window->minimumSize() + QSize(0, height));
-    setGeometry(0, 0, window->width(), height);
+        window->setFixedSize(window->minimumSize() + QSize(0, barHeight));
+    setGeometry(0, 0, window->width(), barHeight);
     window->installEventFilter(this);
 }
 
 bool OwnTitleBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(0, 0, parentWidget()->width(), height);
+        setGeometry(0, 0, parentWidget()->width(), barHeight);
     else if (watched == parent() && (event->type() == QEvent::WindowTitleChange ||
                                      event->type() == QEvent::WindowIconChange ||
                                      event->type() == QEvent::ActivationChange))
@@ -124,11 +124,11 @@ void OwnTitleBar::paintEvent(QPaintEvent *)
 
     const QWidget *window = parentWidget();
     const int iconSize = 16;
-    const QRect iconArea(6, (height - iconSize) / 2, iconSize, iconSize);
+    const QRect iconArea(6, (barHeight - iconSize) / 2, iconSize, iconSize);
     window->windowIcon().paint(&painter, iconArea);
     painter.setPen(colours.color(window->isActiveWindow() ? QPalette::Active : QPalette::Inactive,
                                  QPalette::WindowText));
-    const QRect textArea = rect().adjusted(iconArea.right() + 8, 0, -2 * height, 0);
+    const QRect textArea = rect().adjusted(iconArea.right() + 8, 0, -2 * barHeight, 0);
     painter.drawText(
         textArea, Qt::AlignCenter,
         fontMetrics().elidedText(window->windowTitle(), Qt::ElideRight, textArea.width()));

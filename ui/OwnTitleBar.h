@@ -17,7 +17,7 @@ class OwnTitleBar final : public QWidget {
     Q_DISABLE_COPY_MOVE(OwnTitleBar)
 
 public:
-    static constexpr int height = 28;
+    static constexpr int barHeight = 28;
 
     explicit OwnTitleBar(QWidget *window);
 
