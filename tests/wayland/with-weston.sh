@@ -32,7 +32,10 @@ compositor_pid=$!
 # earlier are not placed.
 window=
 for _ in $(seq 500); do
+    # Weston logs its output's window; its title names it as well.
     window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$home/weston.log" | head -n 1)
+    [[ -n "$window" ]] ||
+        window=$(xdotool search --name '^Weston Compositor' 2>/dev/null | head -n 1 || true)
     if [[ -n "$window" && -S "$runtime/wayland-test" ]] && grep -q "weston-desktop-shell" "$home/weston.log"; then
         break
     fi
