@@ -3,10 +3,10 @@
 
 #include "Help.h"
 #include "HiraToRomaji.h"
-#include "platform/clipboard/SecretCopies.h"
-#include "platform/ErrorReport.h"
 #include "platform/saving/DateTimeText.h"
+#include "platform/ErrorReport.h"
 #include "platform/saving/PrivateFile.h"
+#include "platform/clipboard/SecretCopies.h"
 #include "platform/saving/TextEncoding.h"
 #include "SaveFileName.h"
 #include "version.h"
