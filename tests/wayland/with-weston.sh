@@ -29,25 +29,19 @@ env -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" "${run_as[@]}" \
 compositor_pid=$!
 
 # Ready once its shell runs: the output's X window exists before that, and windows that come
-# earlier are not placed.
+# earlier are not placed. Weston logs its output's window; its title names it as well. A Weston
+# that has ended is not waited for.
 window=
-for _ in $(seq 500); do
-    # Weston logs its output's window; its title names it as well.
+weston_ready() {
     window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$home/weston.log" | head -n 1)
     [[ -n "$window" ]] ||
         window=$(xdotool search --name '^Weston Compositor' 2>/dev/null | head -n 1 || true)
-    if [[ -n "$window" && -S "$runtime/wayland-test" ]] && grep -q "weston-desktop-shell" "$home/weston.log"; then
-        break
-    fi
-    window=
-    kill -0 "$compositor_pid" 2>/dev/null || break
-    sleep 0.02
-done
-if [[ -z "$window" ]]; then
-    echo "weston did not start:" >&2
-    cat "$home/weston.log" >&2
-    exit 1
-fi
+    [[ -n "$window" && -S "$runtime/wayland-test" ]] &&
+        grep -q "weston-desktop-shell" "$home/weston.log" && return 0
+    process_ended "$compositor_pid" && did_not_start weston "$home/weston.log"
+    return 1
+}
+wait_until 500 0.02 weston_ready || did_not_start weston "$home/weston.log"
 
 export WESTON_X_WINDOW="$window"
 run_in_session "$runtime/wayland-test" "$@"
