@@ -23,25 +23,33 @@ INI
 
 use_home_as_its_user "$home"
 
-env -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" "${run_as[@]}" \
-    weston --backend=x11-backend.so --socket=wayland-test --width=1024 --height=768 \
-    --config="$home/weston.ini" >"$home/weston.log" 2>&1 &
-compositor_pid=$!
-
 # Ready once its shell runs: the output's X window exists before that, and windows that come
-# earlier are not placed. Weston logs its output's window; its title names it as well. A Weston
-# that has ended is not waited for.
+# earlier are not placed. Weston logs its output's window; its title names it as well. Also
+# true once Weston has ended: not worth waiting for then.
 window=
-weston_ready() {
+weston_ready_or_ended() {
     window=$(sed -n 's/.*x11 output .*, window id \([0-9]*\).*/\1/p' "$home/weston.log" | head -n 1)
     [[ -n "$window" ]] ||
         window=$(xdotool search --name '^Weston Compositor' 2>/dev/null | head -n 1 || true)
     [[ -n "$window" && -S "$runtime/wayland-test" ]] &&
         grep -q "weston-desktop-shell" "$home/weston.log" && return 0
-    process_ended "$compositor_pid" && did_not_start weston "$home/weston.log"
-    return 1
+    process_ended "$compositor_pid"
 }
-wait_until 500 0.02 weston_ready || did_not_start weston "$home/weston.log"
+# Weston 10 now and then fails to set up its X11 backend on a busy machine ("failed to create
+# compositor backend", nothing more): it is started again, a few times at most.
+for attempt in 1 2 3; do
+    env -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$runtime" "${run_as[@]}" \
+        weston --backend=x11-backend.so --socket=wayland-test --width=1024 --height=768 \
+        --config="$home/weston.ini" >"$home/weston.log" 2>&1 &
+    compositor_pid=$!
+    wait_until 500 0.02 weston_ready_or_ended || did_not_start weston "$home/weston.log"
+    process_ended "$compositor_pid" || break
+    ((attempt < 3)) || did_not_start weston "$home/weston.log"
+    echo "with-weston.sh: weston ended at its start ($(tail -n 1 "$home/weston.log")); again" >&2
+    wait "$compositor_pid" 2>/dev/null || true
+    compositor_pid=
+    rm -f "$runtime"/wayland-test*
+done
 
 export WESTON_X_WINDOW="$window"
 run_in_session "$runtime/wayland-test" "$@"
