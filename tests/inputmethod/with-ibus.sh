@@ -71,6 +71,8 @@ if [[ -z "$address_file" ]]; then
 fi
 export IBUS_ADDRESS_FILE="$address_file"
 
+# In the home, so that the program runs where its user may look whatever the caller's folder.
+cd "$home"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 exit "$status"
