@@ -46,18 +46,6 @@ void ClickableLineEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-bool ClickableLineEdit::event(QEvent *event)
-{
-    // Claimed here so that no window-wide shortcut of the same keys pastes either; the key press
-    // then reaches keyPressEvent, which drops it.
-    if (event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        event->accept();
-        return true;
-    }
-    return QLineEdit::event(event);
-}
-
 void ClickableLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // The toolkit's own menu as it shows for a read-only field: Copy and Select All, and none of
