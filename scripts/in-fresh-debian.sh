@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Runs a command as root in a freshly bootstrapped minimal Debian root (debootstrap
-# --variant=minbase), in a clone of this checkout's current commit at /src, and exits with the
+# --variant=minbase), in a clone of this checkout's current commit (at /src unless told), and
+# exits with the
 # command's status. Nothing from this machine's installed packages leaks in: the root has what
 # a new Debian machine has (no compiler, no pkg-config, no sudo, no X, only the C locales).
 # The bootstrapped base of each release and the packages apt downloads are kept between runs
 # under /var/cache/kanabell-fresh; each run works on its own copy, removed afterwards.
-# Usage: scripts/in-fresh-debian.sh [--release bookworm|trixie] [--share HOSTDIR] COMMAND [ARGS...]
-#   --release  Debian 12 "bookworm" (default) or Debian 13 "trixie"
-#   --share    bind HOSTDIR read-write at /share inside the root
+# Usage: scripts/in-fresh-debian.sh [--release bookworm|trixie] [--share HOSTDIR]
+#                                    [--clone-at PATH] COMMAND [ARGS...]
+#   --release   Debian 12 "bookworm" (default) or Debian 13 "trixie"
+#   --share     bind HOSTDIR read-write at /share inside the root
+#   --clone-at  where the clone goes inside the root, an absolute path (default /src); under
+#               /root (mode 0700) it is where a new server's root user would clone it
 # Example: scripts/in-fresh-debian.sh --release trixie scripts/test.sh
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
 release=bookworm
 share=-
+clone_at=/src
 while (($#)); do
     case "$1" in
     --release) release="$2"; shift 2 ;;
     --share) share="$(cd "$2" && pwd)"; shift 2 ;;
+    --clone-at) clone_at="$2"; shift 2 ;;
     --) shift; break ;;
     -*) echo "in-fresh-debian: unknown option $1" >&2; exit 64 ;;
     *) break ;;
@@ -25,6 +31,10 @@ while (($#)); do
 done
 if (($# == 0)); then
     sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 64
+fi
+if [[ "$clone_at" != /?* || "/$clone_at/" == */../* ]]; then
+    echo "in-fresh-debian: --clone-at needs an absolute path without .., not $clone_at" >&2
     exit 64
 fi
 case "$release" in
@@ -91,14 +101,15 @@ echo "== fresh $release root in $root"
 cp -a "$cache/$release/base/." "$root/"
 cp -l -n "$cache/$release/debs/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-git clone --quiet --no-hardlinks "$checkout" "$root/src"
-git -C "$root/src" checkout --quiet --detach "$commit"
+mkdir -p "$(dirname "$root$clone_at")"
+git clone --quiet --no-hardlinks "$checkout" "$root$clone_at"
+git -C "$root$clone_at" checkout --quiet --detach "$commit"
 
 echo "== running in the $release root: $*"
 # Its own mount and PID namespaces: the mounts stay out of this machine's view, and nothing
 # started inside outlives the run.
 unshare --mount --propagation private --pid --fork --kill-child=SIGKILL -- \
-    "$here/fresh-debian/enter.sh" "$root" "$share" "$@" <&0 &
+    "$here/fresh-debian/enter.sh" "$root" "$share" "$clone_at" "$@" <&0 &
 ns_pid=$!
 status=0
 wait "$ns_pid" || status=$?

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void romajiClickOnEmptyFieldCopiesEmptyText();
     void romajiDragOutOfTheFieldIsNoClick();
     void romajiClickWithBusyClipboardLeavesFieldEditable();
+    void romajiFieldTakesNoPasteNorDrop_data();
+    void romajiFieldTakesNoPasteNorDrop();
     void copiedTextIsMarkedSecretAndPastes();
     void memoPressCopiesTheCaretLine_data();
     void memoPressCopiesTheCaretLine();
@@ -142,6 +144,87 @@ void TestCopyOnClick::romajiClickWithBusyClipboardLeavesFieldEditable()
     QCOMPARE(report.text, u"クリップボード (busy) を開けません");
     QVERIFY(!field->isReadOnly());
     QCOMPARE(pasteFromClipboard(), earlier);
+}
+
+void TestCopyOnClick::romajiFieldTakesNoPasteNorDrop_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("afterFirstClick"); // the field is read-only from its first click
+
+    for (const bool after : {false, true}) {
+        const char *when = after ? "after the first click" : "before the first click";
+        for (const char *way : {"middle click", "ctrl+v", "shift+Insert", "drop", "menu"})
+            QTest::addRow("%s, %s", way, when) << QString::fromLatin1(way) << after;
+    }
+}
+
+// Another program's text must not slip into the password: the next click would copy it as the
+// password, while the count and the list still show the generated one.
+void TestCopyOnClick::romajiFieldTakesNoPasteNorDrop()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, afterFirstClick);
+
+    generate(QStringLiteral("がっこう"));
+    if (afterFirstClick) {
+        QTest::mouseClick(romajiEdit, Qt::LeftButton);
+        QVERIFY(romajiEdit->isReadOnly());
+    }
+    const QString list = form->resultText();
+    QTemporaryFile foreign;
+    QVERIFY(foreign.open());
+    foreign.write("INJECTED");
+    foreign.flush();
+    offerThroughClipboard(foreign.fileName(), QStringLiteral("primary"));
+    offerThroughClipboard(foreign.fileName(), QStringLiteral("clipboard"));
+    const auto release = qScopeGuard([] { // taking the selections away ends xclip
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    });
+
+    if (way == u"middle click") {
+        clickThroughX(romajiEdit, romajiEdit->rect().center(), 2);
+        QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    } else if (way == u"drop") {
+        // The list's romaji line, selected and dragged onto the field with the real pointer.
+        QTextCursor line(resultMemo->document()->findBlockByNumber(1));
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        resultMemo->setTextCursor(line);
+        const QPoint from = resultMemo->viewport()->mapToGlobal(pointOnLine(1));
+        const QPoint to = romajiEdit->mapToGlobal(romajiEdit->rect().center());
+        const QPoint past = from + QPoint(0, -3 * QApplication::startDragDistance());
+        runProgram(u"xdotool"_s,
+                   {u"mousemove"_s, QString::number(from.x()), QString::number(from.y()),
+                    u"mousedown"_s, u"1"_s, u"mousemove"_s, QString::number(past.x()),
+                    QString::number(past.y()), u"mousemove"_s, QString::number(to.x()),
+                    QString::number(to.y() + 1), u"mousemove"_s, QString::number(to.x()),
+                    QString::number(to.y()), u"mouseup"_s, u"1"_s});
+        QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    } else if (way == u"menu") {
+        clickThroughX(romajiEdit, romajiEdit->rect().center(), 3);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QStringList offered;
+        for (const QAction *action : menu->actions())
+            offered << action->text() + u'/' + action->objectName();
+        menu->close();
+        const QString shown = offered.join(u' ');
+        QVERIFY2(shown.contains(u"Copy"_s), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"Paste"_s) && !shown.contains(u"paste"_s), qPrintable(shown));
+    } else {
+        romajiEdit->setFocus();
+        QTRY_VERIFY(romajiEdit->hasFocus());
+        romajiEdit->deselect();
+        // The selection that Shift+Home makes shows that the keys before it have been handled.
+        runProgram(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, way, u"shift+Home"_s});
+        QTRY_VERIFY(romajiEdit->hasSelectedText());
+    }
+
+    QCOMPARE(romajiEdit->text(), u"gakkou");
+    QCOMPARE(form->resultText(), list);
+    QGuiApplication::clipboard()->clear(QClipboard::Selection); // the drag's selection went there
+    QTest::mouseClick(romajiEdit, Qt::LeftButton);
+    QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("gakkou"));
 }
 
 // Clipboard managers are told to keep the password out of their history; pasting elsewhere

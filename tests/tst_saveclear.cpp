@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <cerrno>
 #include <system_error>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void savesInTheLocaleCharacterSet_data();
     void savesInTheLocaleCharacterSet();
     void savesUserTextAsTyped();
+    void savesTheCharactersTheListHolds();
     void savingTwiceInOneSecondKeepsTheLaterList();
     void failedSaveIsReportedAndLosesNothing_data();
     void failedSaveIsReportedAndLosesNothing();
@@ -199,6 +201,29 @@ void TestSaveClear::savesUserTextAsTyped()
              QByteArrayLiteral("かな\r\nkana\r\n\r\nnote\r\n  two  "));
 }
 
+// No-break spaces and line separators are characters of a line, as a click on the line copies
+// them, not a space and a line break. A paragraph separator is a line break in the list itself.
+void TestSaveClear::savesTheCharactersTheListHolds()
+{
+    auto *memo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    generate(u"a\u00A0b\u2028c"_s);
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(u"x\u00A0y\u2029z\u2028"_s);
+    save();
+
+    const QByteArray saved = contentOf(u"251111154403.txt"_s);
+    QCOMPARE(saved, u"a\u00A0b\u2028c\r\na\u00A0b\u2028c\r\n\r\nx\u00A0y\r\nz\u2028"_s.toUtf8());
+    // Line for line what a click on each line of the list copies.
+    const QList<QByteArray> lines = saved.split('\n');
+    QCOMPARE(lines.size(), memo->document()->blockCount());
+    for (int line = 0; line < lines.size(); ++line) {
+        const QTextBlock block = memo->document()->findBlockByNumber(line);
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
+                          memo->cursorRect(QTextCursor(block)).center());
+        QCOMPARE(pasteFromClipboard() + (line + 1 < lines.size() ? "\r" : ""), lines.at(line));
+    }
+}
+
 void TestSaveClear::savingTwiceInOneSecondKeepsTheLaterList()
 {
     generate(QStringLiteral("がっこう"));
@@ -244,8 +269,9 @@ void TestSaveClear::failedSaveIsReportedAndLosesNothing()
 
     QVERIFY(report.seen);
     QCOMPARE(report.caption, u"Kanabell");
-    // The full path where there is one, and the system's own reason.
-    const QString shownPath = directoryDeleted ? name : workingDirectory.filePath(name);
+    // The full path, also that of a deleted working directory, and the system's own reason.
+    const QString shownPath =
+        directoryDeleted ? gone + u'/' + name : workingDirectory.filePath(name);
     const QString reason = QString::fromLocal8Bit(std::generic_category().message(error));
     QCOMPARE(report.text, u"ファイル %1 を保存できません。%2"_s.arg(shownPath, reason));
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +19,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <map>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -102,6 +109,8 @@ private Q_SLOTS:
 
     void encoding_data();
     void encoding();
+    void readsBackWithTheSystemConverter_data();
+    void readsBackWithTheSystemConverter();
 
     void windowsCodePage_data();
     void windowsCodePage();
@@ -113,6 +122,8 @@ private Q_SLOTS:
     void writesPrivateFile();
     void failedSaveLeavesDirectoryAsItWas_data();
     void failedSaveLeavesDirectoryAsItWas();
+    void failureReasonReadsInEveryCharacterSet_data();
+    void failureReasonReadsInEveryCharacterSet();
 
 private:
     QTemporaryDir m_locales;
@@ -139,14 +150,15 @@ void TestSaving::initTestCase()
         m_localeError = QStringLiteral("localedef not found (Debian package libc-bin)");
         return;
     }
-    const QString charmaps[][2] = {{QStringLiteral("EUC-JP"), QStringLiteral("ja_JP.EUC-JP")},
-                                   {QStringLiteral("SHIFT_JIS"), QStringLiteral("ja_JP.SJIS")},
-                                   {QStringLiteral("UTF-8"), QStringLiteral("ja_JP.UTF-8")}};
-    for (const auto &[charmap, name] : charmaps) {
+    const QString locales[][3] = {{u"ja_JP"_s, u"EUC-JP"_s, u"ja_JP.EUC-JP"_s},
+                                  {u"ja_JP"_s, u"SHIFT_JIS"_s, u"ja_JP.SJIS"_s},
+                                  {u"ja_JP"_s, u"UTF-8"_s, u"ja_JP.UTF-8"_s},
+                                  {u"pt_BR"_s, u"ISO-8859-1"_s, u"pt_BR.ISO-8859-1"_s},
+                                  {u"pt_BR"_s, u"UTF-8"_s, u"pt_BR.UTF-8"_s}};
+    for (const auto &[source, charmap, name] : locales) {
         QProcess process;
         process.start(localedef, {QStringLiteral("--no-warnings=ascii"), QStringLiteral("-i"),
-                                  QStringLiteral("ja_JP"), QStringLiteral("-f"), charmap,
-                                  m_locales.filePath(name)});
+                                  source, QStringLiteral("-f"), charmap, m_locales.filePath(name)});
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
             process.exitCode() != 0) {
             m_localeError = QStringLiteral("cannot generate the glibc locale %1 (needs the Debian "
@@ -156,6 +168,8 @@ void TestSaving::initTestCase()
         }
     }
     qputenv("LOCPATH", QFile::encodeName(m_locales.path()));
+    // The C library's messages follow the locale alone.
+    qunsetenv("LANGUAGE");
 }
 
 void TestSaving::fileNameRule_data()
@@ -267,6 +281,19 @@ void TestSaving::encoding_data()
         << QStringLiteral("a☃b😀c") << QByteArrayLiteral("EUC-JP") << QByteArrayLiteral("a?b?c");
     QTest::newRow("ISO-8859-1, unmappable becomes ?")
         << QStringLiteral("é☃") << QByteArrayLiteral("ISO-8859-1") << QByteArray("\xE9?");
+    // The C library's EUC-JP holds no NEC symbols (ICU's writes ① as AD A1), and keeps the
+    // full-width ～ apart from 〜 (ICU wrote both as A1 C1).
+    QTest::newRow("EUC-JP, what the C library's set lacks becomes ?")
+        << QStringLiteral("①ⅰ～〜") << QByteArrayLiteral("EUC-JP")
+        << QByteArray("??\x8F\xA2\xB7\xA1\xC1");
+    QTest::newRow("ISO-8859-1, no-break space kept, line separator becomes ?")
+        << QStringLiteral("a\u00A0b\u2028c") << QByteArrayLiteral("ISO-8859-1")
+        << QByteArray("a\xA0"
+                      "b?c");
+    // A set with shift states is back in ASCII before the replacement and at the end.
+    QTest::newRow("ISO-2022-JP, replacement between shifts")
+        << QStringLiteral("あ☃い") << QByteArrayLiteral("ISO-2022-JP")
+        << QByteArray("\x1B$B$\"\x1B(B?\x1B$B$$\x1B(B");
     QTest::newRow("empty") << QString() << QByteArrayLiteral("EUC-JP") << QByteArray();
 }
 
@@ -278,7 +305,43 @@ void TestSaving::encoding()
     QCOMPARE(encodeText(text, codeset).toHex(' '), bytes.toHex(' '));
 }
 
-// Windows names its character set by the ANSI code page; ICU must know the name given for it.
+void TestSaving::readsBackWithTheSystemConverter_data()
+{
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+
+    const QString japanese =
+        QStringLiteral("がっこう\r\ngakkou 漢字カナ①ⅰ～〜\u00A0\u2028😀\r\n\r\n");
+    QTest::newRow("EUC-JP") << QByteArrayLiteral("EUC-JP") << japanese
+                            << QStringLiteral("がっこう\r\ngakkou 漢字カナ??～〜???\r\n\r\n");
+    QTest::newRow("Shift_JIS") << QByteArrayLiteral("SHIFT_JIS") << japanese
+                               << QStringLiteral("がっこう\r\ngakkou 漢字カナ???〜???\r\n\r\n");
+    QTest::newRow("ISO-8859-1") << QByteArrayLiteral("ISO-8859-1")
+                                << QStringLiteral("Grüße\u00A0€ かな\u2028\r\n")
+                                << QStringLiteral("Grüße\u00A0? ???\r\n");
+}
+
+// The file holds nothing the system's own converter rejects: `iconv -f CODESET` reads it back
+// without an error, with every character the set lacks as '?'.
+void TestSaving::readsBackWithTheSystemConverter()
+{
+    QFETCH(QByteArray, codeset);
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+
+    QProcess iconv;
+    iconv.start(u"iconv"_s, {u"-f"_s, QString::fromLatin1(codeset), u"-t"_s, u"UTF-8"_s});
+    QVERIFY(iconv.waitForStarted());
+    iconv.write(encodeText(text, codeset));
+    iconv.closeWriteChannel();
+    QVERIFY(iconv.waitForFinished(30000));
+    QVERIFY2(iconv.exitCode() == 0, iconv.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(iconv.readAllStandardOutput()), readBack);
+}
+
+// Windows names its character set by the ANSI code page; its converter must know the name
+// given for it. Elsewhere the system's converter has other names.
 void TestSaving::windowsCodePage_data()
 {
     QTest::addColumn<uint>("codePage");
@@ -302,6 +365,9 @@ void TestSaving::windowsCodePage()
     QFETCH(uint, codePage);
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
+#ifndef Q_OS_WIN
+    QSKIP("a Windows code page is written by Windows' converter");
+#endif
     QCOMPARE(encodeText(text, codesetOfCodePage(codePage)).toHex(' '), bytes.toHex(' '));
 }
 
@@ -448,6 +514,50 @@ void TestSaving::failedSaveLeavesDirectoryAsItWas()
     QVERIFY2(error->contains(path), qPrintable(*error));
     QVERIFY2(error->contains(reason), qPrintable(*error));
     QCOMPARE(snapshotOf(dir.path()) + snapshotOf(root.filePath(QStringLiteral("locked"))), before);
+}
+
+void TestSaving::failureReasonReadsInEveryCharacterSet_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("sameLanguageInUtf8");
+
+    QTest::newRow("EUC-JP") << "ja_JP.EUC-JP"_ba
+                            << "ja_JP.UTF-8"_ba;
+    QTest::newRow("Shift_JIS") << "ja_JP.SJIS"_ba
+                               << "ja_JP.UTF-8"_ba;
+    QTest::newRow("ISO-8859-1") << "pt_BR.ISO-8859-1"_ba
+                                << "pt_BR.UTF-8"_ba;
+    QTest::newRow("UTF-8") << "ja_JP.UTF-8"_ba
+                           << "ja_JP.UTF-8"_ba;
+}
+
+// The C library writes its reason in the character set of the process's locale; the message
+// shows the same words as in that language's UTF-8 locale.
+void TestSaving::failureReasonReadsInEveryCharacterSet()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, sameLanguageInUtf8);
+    if (!m_localeError.isEmpty())
+        QSKIP(qPrintable(m_localeError));
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"folder"_s);
+    QVERIFY(QDir().mkdir(path));
+    const QByteArray earlier = ::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&] { ::setlocale(LC_ALL, earlier.constData()); });
+
+    QVERIFY(::setlocale(LC_ALL, sameLanguageInUtf8.constData()));
+    const QString reason = QString::fromUtf8(std::generic_category().message(EISDIR));
+    QVERIFY2(
+        std::any_of(reason.cbegin(), reason.cend(), [](QChar c) { return c.unicode() > 0x7F; }),
+        qPrintable(u"no translation with letters beyond ASCII (Debian package libc-l10n): "_s +
+                   reason));
+    QVERIFY(::setlocale(LC_ALL, locale.constData()));
+
+    const std::optional<QString> error = writePrivateFile(path, "secret\n"_ba);
+    QVERIFY(error.has_value());
+    QCOMPARE(*error, u"ファイル %1 を保存できません。%2"_s.arg(path, reason));
 }
 
 QTEST_GUILESS_MAIN(TestSaving)

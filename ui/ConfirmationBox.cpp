@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -11,15 +12,20 @@ const QString crlf = QStringLiteral("\r\n");
 
 QString ConfirmationBox::crlfText() const
 {
-    // One pass into a string of the final size: the list may hold hundreds of thousands of
-    // lines, and widening it in place would move its tail again and again.
-    const QString plain = toPlainText();
-    QString text(plain.size() + plain.count(u'\n'), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QChar c : plain) {
-        if (c == u'\n')
-            *out++ = u'\r';
-        *out++ = c;
+    // Taken line by line from the document: its plain-text export turns a no-break space into
+    // a space and a line separator into a line break, and the file must hold the very
+    // characters a click on a line copies. One pass into a string of the final size: the list
+    // may hold hundreds of thousands of lines.
+    const QTextDocument &lines = *document();
+    qsizetype size = 0;
+    for (QTextBlock line = lines.firstBlock(); line.isValid(); line = line.next())
+        size += line.length() + 1; // the line, and CR LF in place of its paragraph end
+    QString text;
+    text.reserve(size);
+    for (QTextBlock line = lines.firstBlock(); line.isValid(); line = line.next()) {
+        if (line != lines.firstBlock())
+            text += crlf;
+        text += line.text();
     }
     return text;
 }

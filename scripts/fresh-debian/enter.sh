@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command as root in a prepared Debian root with /proc, /dev and a tmpfs on /tmp, in the
-# root's /src, with a clean environment. Meant to run as the first process of its own mount and
-# PID namespaces (scripts/in-fresh-debian.sh starts it so): when it ends, the kernel stops every
+# folder WORKDIR of the root (the clone's), with a clean environment. Meant to run as the first
+# process of its own mount and PID namespaces (scripts/in-fresh-debian.sh starts it so): when it ends, the kernel stops every
 # process still running inside and drops every mount made here.
-# Usage: scripts/fresh-debian/enter.sh ROOT SHARE_DIR|- COMMAND [ARGS...]
+# Usage: scripts/fresh-debian/enter.sh ROOT SHARE_DIR|- WORKDIR COMMAND [ARGS...]
 set -euo pipefail
 root="$1"
 share="$2"
-shift 2
+workdir="$3"
+shift 3
 
 mounted=()
 unmount_all() {
@@ -35,6 +36,6 @@ if [[ -t 1 && -n "${TERM:-}" ]]; then
     environment+=("TERM=$TERM")
 fi
 status=0
-chroot "$root" /usr/bin/env -i "${environment[@]}" /bin/sh -c 'cd /src && exec "$@"' sh "$@" ||
-    status=$?
+chroot "$root" /usr/bin/env -i "${environment[@]}" /bin/sh -c 'cd "$0" && exec "$@"' \
+    "$workdir" "$@" || status=$?
 exit "$status"

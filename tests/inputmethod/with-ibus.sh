@@ -64,6 +64,8 @@ address_file_found() {
 wait_until 200 0.05 address_file_found || did_not_start ibus-daemon "$home/daemon.log"
 export IBUS_ADDRESS_FILE="$address_file"
 
+# In the home, so that the program runs where its user may look whatever the caller's folder.
+cd "$home"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 exit "$status"

@@ -1,31 +1,50 @@
 #include "PrivateFile.h"
 
+#include "SystemText.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
 
-// The path as the user knows it: made absolute while the working directory still exists.
+// The working directory by its full path. A deleted directory has none any more; the kernel
+// still knows the path it had, and shows it with a mark that is not part of it.
+std::optional<QString> workingDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    if (!error)
+        return QFile::decodeName(directory.c_str());
+    const std::filesystem::path remembered = std::filesystem::read_symlink("/proc/self/cwd", error);
+    const std::string_view deletedMark = " (deleted)";
+    if (error || !remembered.native().ends_with(deletedMark))
+        return std::nullopt;
+    const std::string &path = remembered.native();
+    return QFile::decodeName(QByteArray(path.data(), path.size() - deletedMark.size()));
+}
+
+// The path as the user knows it: absolute, also when the working directory is gone.
 QString shownPath(const QString &path)
 {
     if (QDir::isAbsolutePath(path))
         return path;
-    std::error_code error;
-    const std::filesystem::path directory = std::filesystem::current_path(error);
-    return error ? path : QDir(directory).absoluteFilePath(path);
+    const std::optional<QString> directory = workingDirectory();
+    return directory ? QDir(*directory).filePath(path) : path;
 }
 
 QString failureText(const QString &path, int error)
 {
-    // The C library's text for the error, in the user's language.
-    const QString reason = QString::fromLocal8Bit(std::generic_category().message(error));
+    // The C library's text for the error, in the user's language and character set.
+    const QString reason = fromSystemText(std::generic_category().message(error));
     return QStringLiteral("ファイル %1 を保存できません。%2").arg(shownPath(path), reason);
 }
 

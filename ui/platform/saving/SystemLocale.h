@@ -9,5 +9,6 @@
 // when none is set.
 QString systemTimeLocale();
 
-// The narrow character set that text files are written in, by a name ICU knows.
+// The narrow character set that text files are written in, by the name the system's converter
+// knows.
 QByteArray systemCodeset();
