@@ -55,7 +55,7 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
     , m_platform(std::move(platform))
 {
-    installAccessibleText();
+    installAccessibleInterfaces();
     ui->setupUi(this);
     WindowPlacement::setKanabellIcon(*this);
     applyDesignLook();

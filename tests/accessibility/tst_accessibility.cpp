@@ -132,9 +132,10 @@ private:
     // Every boundary query at every offset (and one past each end) answers in time with a
     // range inside the text, holding the offset; before and after the offset too if asked.
     void checkEveryQuery(const Ref &ref, bool withNeighbours) const;
-    // Waits for an event from ref whose spoken text contains the part; returns that text.
-    QString waitForSpokenText(const Ref &ref, const QString &part);
-    static QString spokenText(const QDBusMessage &event);
+    // Waits until the events heard (since m_events was emptied) make a screen reader speak the
+    // text; returns it, or else what they would make it speak.
+    QString waitForSpokenText(const QString &expected);
+    QString spokenText(const QDBusMessage &event) const;
 
     QDBusConnection m_bus{QString()};
     QTemporaryDir m_workingDirectory;
@@ -215,7 +216,7 @@ std::optional<Ref> AccessibilityTest::find(const Ref &ref,
         return std::nullopt;
     };
     std::optional<Ref> found;
-    QTest::qWaitFor([&] { return (found = search(ref, 0)).has_value(); }, limitMs);
+    (void)QTest::qWaitFor([&] { return (found = search(ref, 0)).has_value(); }, limitMs);
     return found;
 }
 
@@ -256,30 +257,30 @@ void AccessibilityTest::checkEveryQuery(const Ref &ref, bool withNeighbours) con
     }
 }
 
-QString AccessibilityTest::spokenText(const QDBusMessage &event)
+QString AccessibilityTest::spokenText(const QDBusMessage &event) const
 {
-    // PropertyChange (detail, 0, 0, new value) for a description; Announcement (text, …).
     const QVariantList arguments = event.arguments();
+    // Qt 6.8 on: an announcement (politeness, 0, text) from the object that made it.
     if (event.member() == u"Announcement"_s)
-        return arguments.value(0).toString();
-    if (arguments.value(0).toString() == u"accessible-description"_s)
         return arguments.value(3).value<QDBusVariant>().variant().toString();
-    return {};
+    // Before: a notification appears (showing, 1), and its name is read.
+    if (arguments.value(0).toString() != u"showing"_s || arguments.value(1).toInt() != 1)
+        return {};
+    const Ref source{event.service(), QDBusObjectPath(event.path())};
+    return roleName(source) == u"notification"_s ? name(source) : QString();
 }
 
-QString AccessibilityTest::waitForSpokenText(const Ref &ref, const QString &part)
+QString AccessibilityTest::waitForSpokenText(const QString &expected)
 {
-    QString heard;
+    QStringList heard;
     const auto find = [&] {
-        for (const QDBusMessage &event : std::as_const(m_events)) {
-            if (event.service() == ref.service && event.path() == ref.path.path() &&
-                spokenText(event).contains(part))
-                heard = spokenText(event);
-        }
-        return !heard.isEmpty();
+        heard.clear();
+        for (const QDBusMessage &event : std::as_const(m_events))
+            heard.append(spokenText(event));
+        heard.removeAll(QString());
+        return heard.contains(expected);
     };
-    QTest::qWaitFor(find, 5000);
-    return heard;
+    return QTest::qWaitFor(find, 5000) ? expected : heard.join(u" | "_s);
 }
 
 void AccessibilityTest::initTestCase()
@@ -299,13 +300,12 @@ void AccessibilityTest::initTestCase()
     // A toolkit sends only the events some screen reader listens to: listen as one does.
     const Ref registry{u"org.a11y.atspi.Registry"_s,
                        QDBusObjectPath(u"/org/a11y/atspi/registry"_s)};
-    for (const QString &event :
-         {u"object:property-change:accessible-description"_s, u"object:announcement"_s}) {
+    for (const QString &event : {u"object:state-changed:showing"_s, u"object:announcement"_s}) {
         const QDBusMessage reply =
             call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s, {event});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
-    for (const QString &member : {u"PropertyChange"_s, u"Announcement"_s})
+    for (const QString &member : {u"StateChanged"_s, u"Announcement"_s})
         QVERIFY(m_bus.connect(QString(), QString(), u"org.a11y.atspi.Event.Object"_s, member, this,
                               SLOT(eventHeard(QDBusMessage))));
 
@@ -365,7 +365,8 @@ void AccessibilityTest::fieldsAreLabelled()
                     labels.append(name(target));
             }
         }
-        QCOMPARE(labels, QStringList{pair.label});
+        // The group box around a field labels it too.
+        QVERIFY2(labels.contains(pair.label), qPrintable(labels.join(u", "_s)));
     }
     const auto button = findByName(u"パスワードを生成"_s);
     QVERIFY(button);
@@ -387,7 +388,8 @@ void AccessibilityTest::generateSpeaksPasswordAndLength()
         m_bus.asyncCall(QDBusMessage::createMethodCall(button->service, button->path.path(),
                                                        u"org.a11y.atspi.Action"_s, u"DoAction"_s)
                         << 0);
-        QCOMPARE(waitForSpokenText(*button, u"gakkou"_s), u"ローマ字パスワード gakkou、桁数 6"_s);
+        const QString spoken = u"ローマ字パスワード gakkou、桁数 6"_s;
+        QCOMPARE(waitForSpokenText(spoken), spoken);
     }
 }
 
@@ -426,7 +428,8 @@ void AccessibilityTest::saveSpeaksFileName()
     const QDir directory(m_workingDirectory.path());
     QVERIFY(QTest::qWaitFor([&] { return !directory.entryList({u"*.txt"_s}).isEmpty(); }, 5000));
     const QString fileName = directory.entryList({u"*.txt"_s}).constFirst();
-    QCOMPARE(waitForSpokenText(*button, fileName), fileName + u" に保存しました"_s);
+    const QString spoken = fileName + u" に保存しました"_s;
+    QCOMPARE(waitForSpokenText(spoken), spoken);
 }
 
 void AccessibilityTest::clearSpeaksEmptyBox()
@@ -439,7 +442,8 @@ void AccessibilityTest::clearSpeaksEmptyBox()
     m_bus.asyncCall(QDBusMessage::createMethodCall(button->service, button->path.path(),
                                                    u"org.a11y.atspi.Action"_s, u"DoAction"_s)
                     << 0);
-    QCOMPARE(waitForSpokenText(*button, u"確認"_s), u"確認 ボックスは空です"_s);
+    const QString spoken = u"確認 ボックスは空です"_s;
+    QCOMPARE(waitForSpokenText(spoken), spoken);
     QCOMPARE(text(*box), QString());
 }
 

@@ -2,7 +2,23 @@
 
 #include <QAccessible>
 #include <QtGlobal>
-#include <QWidget>
+
+AnnouncementNotification::AnnouncementNotification(QWidget *window)
+    : QWidget(window)
+{
+    setObjectName(QStringLiteral("Announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+}
+
+void AnnouncementNotification::present(const QString &text)
+{
+    setAccessibleName(text);
+    // Appearing is what is read: hidden first, so that each result appears anew.
+    hide();
+    show();
+}
 
 void announce(QWidget *speaker, const QString &text)
 {
@@ -10,9 +26,10 @@ void announce(QWidget *speaker, const QString &text)
     QAccessibleAnnouncementEvent event(speaker, text);
     QAccessible::updateAccessibility(&event);
 #else
-    // Before Qt 6.8 there is no announcement: screen readers (Orca) speak a change of the
-    // focused object's description. Emptied first, so that the same result twice is a change.
-    speaker->setAccessibleDescription(QString());
-    speaker->setAccessibleDescription(text);
+    QWidget *window = speaker->window();
+    auto *notification = window->findChild<AnnouncementNotification *>();
+    if (!notification)
+        notification = new AnnouncementNotification(window);
+    notification->present(text);
 #endif
 }
