@@ -472,7 +472,11 @@ void AccessibilityTest::helpTextIsReadable()
         helpLine(16, u"\"251111154403.txt\" のような日付＋時刻のファイル名で保存されます。"_s));
     QCOMPARE(lines.at(21), helpLine(8, u"など複雑さが廃止され、長さが重視されています。"_s));
 
-    // Read, but never focused; the panel around it stays disabled.
+    // Read with the window, as static text, but never focused; the panel around it stays
+    // disabled.
+    QVERIFY2(roleName(*page) == u"label"_s || roleName(*page) == u"static"_s,
+             qPrintable(roleName(*page)));
+    QCOMPARE(name(*page), text(*page));
     QVERIFY(hasState(*page, stateShowing));
     QVERIFY(hasState(*page, stateEnabled));
     QVERIFY(!hasState(*page, stateFocusable));

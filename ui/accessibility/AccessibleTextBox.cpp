@@ -20,6 +20,18 @@ bool AccessibleTextBox::isPageToRead() const
     return box()->isReadOnly() && box()->textInteractionFlags() == Qt::NoTextInteraction;
 }
 
+QAccessible::Role AccessibleTextBox::role() const
+{
+    return isPageToRead() ? QAccessible::StaticText : QAccessible::EditableText;
+}
+
+QString AccessibleTextBox::text(QAccessible::Text kind) const
+{
+    if (kind == QAccessible::Name && isPageToRead() && box()->accessibleName().isEmpty())
+        return wholeText();
+    return AccessibleText::text(kind);
+}
+
 QAccessible::State AccessibleTextBox::state() const
 {
     QAccessible::State state = AccessibleText::state();
