@@ -15,21 +15,25 @@ AnnouncementNotification::AnnouncementNotification(QWidget *window)
 void AnnouncementNotification::present(const QString &text)
 {
     setAccessibleName(text);
-    // Appearing is what is read: hidden first, so that each result appears anew.
-    hide();
-    show();
+    // Appearing is what is read: each result appears anew, though the empty widget stays put.
+    QAccessibleEvent appeared(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&appeared);
 }
 
 void announce(QWidget *speaker, const QString &text)
 {
+    if (!QAccessible::isActive())
+        return; // no screen reader listens
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(speaker, text);
     QAccessible::updateAccessibility(&event);
 #else
     QWidget *window = speaker->window();
     auto *notification = window->findChild<AnnouncementNotification *>();
-    if (!notification)
+    if (!notification) {
         notification = new AnnouncementNotification(window);
+        notification->show();
+    }
     notification->present(text);
 #endif
 }
