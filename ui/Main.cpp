@@ -2,6 +2,8 @@
 #include "ui_Main.h"
 
 #include "Help.h"
+#include "accessibility/AccessibleFactory.h"
+#include "accessibility/Announcement.h"
 #include "HiraToRomaji.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/ErrorReport.h"
@@ -53,6 +55,7 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     , ui(std::make_unique<Ui::TMainForm>())
     , m_platform(std::move(platform))
 {
+    installAccessibleInterfaces();
     ui->setupUi(this);
     WindowPlacement::setKanabellIcon(*this);
     applyDesignLook();
@@ -121,8 +124,11 @@ void TMainForm::MakeRomajiBtnClick()
     ui->KetaEdit->setText(QString::number(shownRomaji.size()));
 
     const QString entry = ui->HiraEdit->text() + crlf + shownRomaji + crlf;
-    if (putOnClipboard(entry))
+    if (putOnClipboard(entry)) {
         ui->ResultMemo->appendLines(entry);
+        announce(ui->MakeRomajiBtn,
+                 u"ローマ字パスワード %1、桁数 %2"_s.arg(shownRomaji, ui->KetaEdit->text()));
+    }
 }
 
 void TMainForm::RomajiEditClick()
@@ -155,13 +161,17 @@ void TMainForm::SaveBtnClick()
     const QByteArray content = encodeText(resultText(), environment.codeset());
     // The bare name is resolved by the system at the moment of writing: the list goes into the
     // working directory or nowhere.
-    if (const auto failure = writePrivateFile(saveFileName(stamp), content))
+    const QString fileName = saveFileName(stamp);
+    if (const auto failure = writePrivateFile(fileName, content))
         showErrorReport(this, *failure);
+    else
+        announce(ui->SaveBtn, u"%1 に保存しました"_s.arg(fileName));
 }
 
 void TMainForm::ClearBtnClick()
 {
     ui->ResultMemo->clear();
+    announce(ui->ClearBtn, u"確認 ボックスは空です"_s);
 }
 
 void TMainForm::ExitMenuClick()
