@@ -1,35 +1,11 @@
 #include "TextBoundaries.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "SegmentBreaks.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace TextBoundaries {
 namespace {
-
-std::unique_ptr<icu::BreakIterator> makeIterator(QAccessible::TextBoundaryType type)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale japanese("ja");
-    std::unique_ptr<icu::BreakIterator> iterator;
-    switch (type) {
-    case QAccessible::CharBoundary:
-        iterator.reset(icu::BreakIterator::createCharacterInstance(japanese, status));
-        break;
-    case QAccessible::WordBoundary:
-        iterator.reset(icu::BreakIterator::createWordInstance(japanese, status));
-        break;
-    case QAccessible::SentenceBoundary:
-        iterator.reset(icu::BreakIterator::createSentenceInstance(japanese, status));
-        break;
-    default:
-        return nullptr;
-    }
-    return U_SUCCESS(status) ? std::move(iterator) : nullptr;
-}
 
 // The line holding a position inside the text, its '\n' included.
 Range lineAt(const QString &text, int position)
@@ -56,24 +32,17 @@ Range segmentAt(const QString &text, QAccessible::TextBoundaryType type, int pos
         return lineAt(text, position);
     if (type == QAccessible::NoBoundary)
         return {0, int(text.size())};
-    const auto iterator = makeIterator(type);
-    if (!iterator) // no ICU data: one character at a time still answers
+    const auto breaks = SegmentBreaks::create(type, text);
+    if (!breaks) // no rules for it: one character at a time still answers
         return {position, position + 1};
-    const icu::UnicodeString icuText(false, reinterpret_cast<const UChar *>(text.utf16()),
-                                     int32_t(text.size()));
-    iterator->setText(icuText);
-    const auto start = [&](int at) {
-        return iterator->isBoundary(at) ? at : int(std::max(0, iterator->preceding(at)));
-    };
-    const auto end = [&](int at) {
-        const int32_t next = iterator->following(at);
-        return next == icu::BreakIterator::DONE ? int(text.size()) : int(next);
-    };
+    const auto start = [&](int at) { return breaks->start(at); };
+    const auto end = [&](int at) { return breaks->end(at); };
     Range range{start(position), end(position)};
     if (type != QAccessible::WordBoundary)
         return range;
     // ICU's dictionary cuts text written in kana alone almost anywhere, even inside a
-    // syllable (に|ゅ): a run of kana, such as a typed phrase, reads as one word.
+    // syllable (に|ゅ), and Unicode's rules cut hiragana between every two: a run of kana, such
+    // as a typed phrase, reads as one word.
     const QStringView view(text);
     if (!allKana(view.sliced(range.start, range.end - range.start)))
         return range;

@@ -4,8 +4,8 @@
 #include <QString>
 
 // The pieces of a text a screen reader asks for (a character, a word, a sentence, a line),
-// found with ICU, which splits Japanese into words by its dictionary. Every query answers at
-// once for any offset: one outside the text is taken as its nearest end.
+// found with the system's rules for Japanese (SegmentBreaks). Every query answers at once for
+// any offset: one outside the text is taken as its nearest end.
 namespace TextBoundaries {
 
 struct Range {

@@ -6,4 +6,10 @@ target_sources(kanabell_ui PRIVATE
     accessibility/AccessibleTextField.h accessibility/AccessibleTextField.cpp
     accessibility/AccessibleTextBox.h accessibility/AccessibleTextBox.cpp
     accessibility/AccessibleFactory.h accessibility/AccessibleFactory.cpp
-    accessibility/Announcement.h accessibility/Announcement.cpp)
+    accessibility/Announcement.h accessibility/Announcement.cpp
+    accessibility/SegmentBreaks.h)
+if(WIN32)
+    target_sources(kanabell_ui PRIVATE accessibility/SegmentBreaks_win.cpp)
+else()
+    target_sources(kanabell_ui PRIVATE accessibility/SegmentBreaks_unix.cpp)
+endif()
