@@ -24,7 +24,7 @@ exe="$PWD/build-windows/bin/kanabell-romaji.exe"
 step "Cross-building kanabell-romaji.exe"
 if [[ ! -f build-windows/build.ninja ]]; then
     cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_WINDOW=OFF >/dev/null
 fi
 cmake --build build-windows --target kanabell-romaji -- --quiet
 
