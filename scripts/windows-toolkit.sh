@@ -7,18 +7,33 @@
 # interrupted build carries on where it stopped when run again.
 # Progress goes to standard error; the toolkit's folder (a CMake prefix) is printed on
 # standard output.
-# Usage: scripts/windows-toolkit.sh
+# Usage: scripts/windows-toolkit.sh [--cached]
+#   --cached  build nothing, install nothing: print the folder and exit 0 when the toolkit is
+#             in the cache, exit 1 when it is not
 #   KANABELL_TOOLKIT_CACHE  the cache folder (default /var/cache/kanabell-windows-toolkit)
 #   KANABELL_TOOLKIT_JOBS   parallel compile jobs (default: the number of cores)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
 
+cached_only=false
+case "${1:-}" in
+--cached) cached_only=true ;;
+"") ;;
+*) echo "usage: scripts/windows-toolkit.sh [--cached]" >&2; exit 64 ;;
+esac
+
 say() { echo "windows-toolkit: $* (${SECONDS} s)" >&2; }
 
-"$here/packages/install.sh" windows-toolkit >&2
-
-version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+# The build machine's Qt is the host half, so the Windows half is of its version: the one
+# installed, or the one apt would install.
+if $cached_only; then
+    version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) ||
+        version=$(apt-cache policy qt6-base-dev | sed -n 's/^ *Candidate: //p')
+else
+    "$here/packages/install.sh" windows-toolkit >&2
+    version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+fi
 qt_version=${version%%+*}
 
 # Only what the window loads: no network, SQL, printing, OpenGL, D-Bus, XML or concurrency
@@ -47,8 +62,14 @@ key=$(
 cache="${KANABELL_TOOLKIT_CACHE:-/var/cache/kanabell-windows-toolkit}"
 name="qt-$version-$key"
 prefix="$cache/$name"
+if $cached_only; then
+    [[ -f "$prefix/.complete" ]] || exit 1
+    echo "$prefix"
+    exit 0
+fi
 mkdir -p "$cache"
 
+# One build per toolkit at a time; a second run waits for it, then uses it.
 exec 9>"$cache/$name.lock"
 flock 9
 if [[ -f "$prefix/.complete" ]]; then
