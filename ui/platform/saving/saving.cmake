@@ -4,13 +4,18 @@ target_sources(kanabell_ui PRIVATE
     platform/saving/SaveEnvironment.h platform/saving/SystemSaveEnvironment.cpp
     platform/saving/SystemLocale.h
     platform/saving/CodePage.h platform/saving/CodePage.cpp
-    platform/saving/DateTimeText.h platform/saving/DateTimeText.cpp
-    platform/saving/TextEncoding.h platform/saving/TextEncoding.cpp
+    platform/saving/DateTimeText.h
+    platform/saving/TextEncoding.h
     platform/saving/PrivateFile.h)
 if(WIN32)
+    # Windows' own date and time formats and code pages: no ICU on Windows.
     target_sources(kanabell_ui PRIVATE
+        platform/saving/DateTimeText_win.cpp platform/saving/TextEncoding_win.cpp
         platform/saving/PrivateFile_win.cpp platform/saving/SystemLocale_win.cpp)
 else()
+    find_package(ICU REQUIRED COMPONENTS uc i18n)
     target_sources(kanabell_ui PRIVATE
+        platform/saving/DateTimeText.cpp platform/saving/TextEncoding.cpp
         platform/saving/PrivateFile_unix.cpp platform/saving/SystemLocale_unix.cpp)
+    target_link_libraries(kanabell_ui PRIVATE ICU::uc ICU::i18n)
 endif()
