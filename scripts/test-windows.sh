@@ -132,24 +132,25 @@ window_tests() {
     cmake --build build-windows-window --target tst_window_win clipboard_formats -- --quiet
 
     step "Starting a private X server for Wine's windows"
-    scripts/packages/install.sh start-check >/dev/null
+    scripts/packages/install.sh windows-tests
     source scripts/private-xvfb.sh
     start_private_xvfb
     trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    # A Japanese Windows: code page 932, Japanese formats and messages.
-    export LC_ALL=ja_JP.UTF-8
+    # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
+    # alone; the C library needs no such locale for it.
+    wine_ja() { LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
 
     step "The window's tests under Wine (in the zip's folder, with QtTest beside it)"
     local tests="$scratch/window-tests"
     cp -r "$folder" "$tests"
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/clipboard_formats.exe \
         "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
-    "$wine" "$tests/tst_window_win.exe"
+    wine_ja "$tests/tst_window_win.exe"
 
     step "Installing silently"
     "$wine" "$dist/kanabell-$version-windows-x64-setup.exe" /S
-    installed="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/Kanabell"
-    shortcut="$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kanabell.lnk"
+    installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Kanabell"
+    shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kanabell.lnk"
     key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kanabell'
     diff <(cd "$folder" && find . -type f | sort) \
         <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
@@ -157,7 +158,7 @@ window_tests() {
     "$wine" reg query "$key" /v QuietUninstallString
 
     step "The installed window, started from its shortcut, driven through X"
-    "$wine" start /unix "$shortcut"
+    wine_ja start /unix "$shortcut"
     tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe"
 
     step "Uninstalling silently"

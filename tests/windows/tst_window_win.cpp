@@ -139,6 +139,16 @@ ImeState imeOf(QWidget *window)
     return state;
 }
 
+void setIme(QWidget *window, const ImeState &state)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    const HIMC context = ImmGetContext(handle);
+    QVERIFY2(context, "the window has no input context");
+    ImmSetConversionStatus(context, state.conversion, IME_SMODE_NONE);
+    ImmSetOpenStatus(context, state.open);
+    ImmReleaseContext(handle, context);
+}
+
 bool isHiragana(const ImeState &state)
 {
     return state.open && (state.conversion & IME_CMODE_NATIVE) &&
@@ -276,8 +286,10 @@ void TestWindowOnWindows::imeInHiraganaOnlyInTheField()
     auto *digits = child<QLineEdit>(form.get(), "KetaEdit");
     clickThroughWindows(digits);
     QTRY_VERIFY(digits->hasFocus());
+    // The user's IME as it was before: closed, in half-width alphanumerics.
+    setIme(form.get(), {false, IME_CMODE_ALPHANUMERIC});
     const ImeState before = imeOf(form.get());
-    QVERIFY(!isHiragana(before));
+    QVERIFY(!before.open);
 
     clickThroughWindows(hiragana);
     QTRY_VERIFY(hiragana->hasFocus());
@@ -343,8 +355,8 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         QPointer<QWidget> shown;
         QTimer::singleShot(0, this, [&] {
             shown = QApplication::activeModalWidget();
-            // Closed with the keyboard, as a user closes it.
-            if (shown)
+            // Closed with the keyboard, as a user closes it, once it has the keyboard.
+            if (shown && QTest::qWaitForWindowActive(shown))
                 pressThroughWindows(VK_ESCAPE);
         });
         form->findChild<QAction *>(QString::fromLatin1(action))->trigger();
