@@ -4,21 +4,21 @@
 # line's tests and the converter's table of cases against it under Wine in a private prefix,
 # next to the same tests of the Linux build (build-windows-host/, the tests' own programs). The
 # tests include a large mixed text that both builds must turn into the same bytes.
-# Then the window: when Qt for Windows is built (scripts/windows-toolkit.sh keeps it in a
-# cache; --window builds it first, about an hour on two cores), the zip and the installer are
-# built (scripts/package-windows.sh) and the window's tests run under Wine on a private Xvfb in
-# a Japanese locale (code page 932): a QtTest program of the real window driven through
-# Windows' own input, then the installer's silent install, the program started from its
-# Start-menu shortcut and driven through X, and the silent uninstall. Without the toolkit the
-# window's sources are only compile-checked (syntax only, against the build machine's headers).
+# Then the window's sources, compile-checked (syntax only, against the build machine's
+# headers). With --window the window is built instead, with Qt for Windows from the cache of
+# scripts/windows-toolkit.sh (built first when it is not there: about an hour on two cores),
+# packaged (scripts/package-windows.sh), and tested under Wine on a private Xvfb in a Japanese
+# locale (code page 932): a QtTest program of the real window driven through Windows' own
+# input, then the installer's silent install, the program started from its Start-menu shortcut
+# and driven through X, and the silent uninstall.
 # Installs what is missing.
 # Usage: scripts/test-windows.sh [--window]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_toolkit=false
+with_window=false
 case "${1:-}" in
---window) build_toolkit=true ;;
+--window) with_window=true ;;
 "") ;;
 *) echo "usage: scripts/test-windows.sh [--window]" >&2; exit 64 ;;
 esac
@@ -129,7 +129,7 @@ window_tests() {
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows-window/CMakeCache.txt)
     folder="$dist/kanabell-$version-windows-x64"
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
-    cmake --build build-windows-window --target tst_window_win clipboard_formats -- --quiet
+    cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
 
     step "Starting a private X server for Wine's windows"
     scripts/packages/install.sh windows-tests
@@ -143,8 +143,10 @@ window_tests() {
     step "The window's tests under Wine (in the zip's folder, with QtTest beside it)"
     local tests="$scratch/window-tests"
     cp -r "$folder" "$tests"
-    cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/clipboard_formats.exe \
+    cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
+        build-windows-window/bin/clipboard_formats.exe \
         "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
+    wine_ja "$tests/tst_saving_win.exe"
     wine_ja "$tests/tst_window_win.exe"
 
     step "Installing silently"
@@ -173,11 +175,10 @@ window_tests() {
     echo "installed, started from the shortcut and uninstalled without a trace"
 }
 
-if $build_toolkit || scripts/windows-toolkit.sh --cached >/dev/null; then
+if $with_window; then
     window_tests
 else
-    echo "Qt for Windows is not built on this machine (scripts/package-windows.sh --toolkit-only" \
-        "builds it): the window's sources are only compile-checked"
+    echo "the window's sources are only compile-checked; --window builds and tests it under Wine"
     compile_check
 fi
 step "Done"
