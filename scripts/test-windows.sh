@@ -166,9 +166,9 @@ window_tests() {
     step "Uninstalling silently"
     "$wine" "$installed/uninstall.exe" /S
     # The uninstaller runs on from a copy of itself: wait (bounded) for it to finish.
-    local waited=0
-    while [[ -e "$installed" || -e "$shortcut" ]] && ((waited++ < 100)); do sleep 0.2; done
-    if [[ -e "$installed" || -e "$shortcut" ]] || "$wine" reg query "$key" >/dev/null 2>&1; then
+    source tests/wait-until.sh
+    gone() { [[ ! -e "$installed" && ! -e "$shortcut" ]]; }
+    if ! wait_until 100 0.2 gone || "$wine" reg query "$key" >/dev/null 2>&1; then
         echo "the uninstaller left files, the shortcut or the registry key behind" >&2
         return 1
     fi

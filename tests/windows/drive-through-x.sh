@@ -10,16 +10,13 @@ set -euo pipefail
 wine="$1"
 reader="$2"
 
+source "$(dirname "$0")/../wait-until.sh"
+
 fail() { echo "drive-through-x: $*" >&2; exit 1; }
 
-# Polls a command until it succeeds, for at most 30 s.
-wait_for() {
-    local tries=0
-    until "$@" >/dev/null 2>&1; do
-        ((tries++ < 150)) || return 1
-        sleep 0.2
-    done
-}
+# Polls a command quietly until it succeeds, for at most 60 s: Wine's first window in a new
+# prefix takes a while on a busy machine.
+wait_for() { wait_until 300 0.2 "$@" >/dev/null 2>&1; }
 
 wait_for xdotool search --onlyvisible --name '^Kanabell$' || fail "no window titled Kanabell"
 window=$(xdotool search --onlyvisible --name '^Kanabell$' | head -1)
