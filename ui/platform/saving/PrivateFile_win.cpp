@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -34,13 +35,37 @@ struct FileHandle {
     }
 };
 
-// Lets only the file's owner (and the system) at it, whatever the folder's rules would give.
+// This user's security identifier in its text form ("S-1-5-21-…"); empty when unknown.
+std::wstring userSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    const bool known = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    wchar_t *text = nullptr;
+    if (!known ||
+        !ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER *>(user.data())->User.Sid, &text))
+        return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// Lets only this user at the file, whatever the folder's rules would give.
 // A drive that keeps no access rules (FAT) has nothing to narrow.
 DWORD makeOwnerOnly(const wchar_t *file)
 {
+    const std::wstring sid = userSid();
+    if (sid.empty())
+        return ERROR_INVALID_SID;
+    const std::wstring rules = L"D:P(A;;FA;;;" + sid + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            L"D:P(A;;FA;;;OW)(A;;FA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
         return GetLastError();
     DWORD error = ERROR_SUCCESS;
     if (!SetFileSecurityW(file, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
