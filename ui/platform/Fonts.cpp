@@ -11,9 +11,13 @@ void installFontSubstitutions()
     };
     const QStringList proportionalGothic{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
     const QStringList proportionalMincho{QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")};
+    // A face the system has under the design's name is taken first (Windows has them). Windows
+    // in another language knows the two MS faces by their English names only.
     const Substitution substitutions[] = {
-        {u"ＭＳ Ｐゴシック", proportionalGothic}, {u"ＭＳ Ｐ明朝", proportionalMincho},
-        {u"MS UI Gothic", proportionalGothic},    {u"Yu Gothic UI", proportionalGothic},
+        {u"ＭＳ Ｐゴシック", QStringList{QStringLiteral("MS PGothic")} + proportionalGothic},
+        {u"ＭＳ Ｐ明朝", QStringList{QStringLiteral("MS PMincho")} + proportionalMincho},
+        {u"MS UI Gothic", proportionalGothic},
+        {u"Yu Gothic UI", proportionalGothic},
         {u"Segoe UI", proportionalGothic},
     };
     for (const auto &[designName, installed] : substitutions)

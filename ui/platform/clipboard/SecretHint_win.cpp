@@ -4,11 +4,12 @@
 
 namespace {
 
-// Qt passes a MIME type of this form to the Windows clipboard as the named format.
-QString windowsFormat(const char *name)
-{
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(name));
-}
+// Qt registers a MIME type it has no converter for as a clipboard format of exactly that name,
+// so these names reach Windows as the formats it reads. (Its "x-qt-windows-mime" form would
+// register the whole MIME string as the name, which Windows does not know.)
+constexpr QLatin1StringView excludeFromMonitors("ExcludeClipboardContentFromMonitorProcessing");
+constexpr QLatin1StringView includeInHistory("CanIncludeInClipboardHistory");
+constexpr QLatin1StringView uploadToCloud("CanUploadToCloudClipboard");
 
 } // namespace
 
@@ -16,12 +17,12 @@ QString windowsFormat(const char *name)
 void markAsSecret(QMimeData &data)
 {
     const QByteArray dwordZero(4, '\0');
-    data.setData(windowsFormat("ExcludeClipboardContentFromMonitorProcessing"), dwordZero);
-    data.setData(windowsFormat("CanIncludeInClipboardHistory"), dwordZero);
-    data.setData(windowsFormat("CanUploadToCloudClipboard"), dwordZero);
+    data.setData(excludeFromMonitors, dwordZero);
+    data.setData(includeInHistory, dwordZero);
+    data.setData(uploadToCloud, dwordZero);
 }
 
 bool isMarkedSecret(const QMimeData &data)
 {
-    return data.hasFormat(windowsFormat("ExcludeClipboardContentFromMonitorProcessing"));
+    return data.hasFormat(excludeFromMonitors);
 }

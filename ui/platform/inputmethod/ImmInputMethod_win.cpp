@@ -1,7 +1,10 @@
 #include "InputMethod.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 #include <windows.h>
 
@@ -10,21 +13,45 @@
 // The IME of the field's window through IMM32.
 namespace {
 
-void openInHiragana(QWidget *field)
+// What the window's IME was set to before the field changed it.
+struct ImeState {
+    HWND window;
+    BOOL open;
+    DWORD conversion;
+    DWORD sentence;
+};
+
+// Qt keeps one input context on the top-level window; the widgets have no window handle.
+HWND windowOf(QWidget *field)
 {
-    // Qt keeps one input context on the top-level window; the widgets have no window handle.
-    const auto window = reinterpret_cast<HWND>(field->window()->winId());
+    return reinterpret_cast<HWND>(field->window()->winId());
+}
+
+// Opens the IME in hiragana and returns what it was; nothing when the window has no IME.
+std::optional<ImeState> openInHiragana(HWND window)
+{
     const HIMC context = ImmGetContext(window);
     if (!context)
-        return; // no IME on this window
+        return std::nullopt;
+    ImeState before{window, ImmGetOpenStatus(context), 0, 0};
+    ImmGetConversionStatus(context, &before.conversion, &before.sentence);
     ImmSetOpenStatus(context, TRUE);
-    DWORD conversion = 0;
-    DWORD sentence = 0;
-    ImmGetConversionStatus(context, &conversion, &sentence);
     // Hiragana is native full-width without katakana; the user's romaji or kana input stays.
-    conversion = (conversion & ~DWORD{IME_CMODE_KATAKANA}) | IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE;
-    ImmSetConversionStatus(context, conversion, sentence);
+    const DWORD hiragana =
+        (before.conversion & ~DWORD{IME_CMODE_KATAKANA}) | IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE;
+    ImmSetConversionStatus(context, hiragana, before.sentence);
     ImmReleaseContext(window, context);
+    return before;
+}
+
+void restore(const ImeState &state)
+{
+    const HIMC context = ImmGetContext(state.window);
+    if (!context)
+        return;
+    ImmSetConversionStatus(context, state.conversion, state.sentence);
+    ImmSetOpenStatus(context, state.open);
+    ImmReleaseContext(state.window, context);
 }
 
 class ImmInputMethod final : public InputMethod {
@@ -33,13 +60,33 @@ public:
     {
         // Qt attaches the input context for the newly focused widget only after the focus
         // event has been delivered, so the switch waits for the next turn of the event loop.
-        QTimer::singleShot(0, field, [field] {
-            if (field->hasFocus())
-                openInHiragana(field);
+        pending = field;
+        QTimer::singleShot(0, field, [this, field] {
+            if (pending != field || !field->hasFocus())
+                return;
+            pending = nullptr;
+            // A second focus-in keeps the state from before the first.
+            if (!before)
+                before = openInHiragana(windowOf(field));
+            else
+                openInHiragana(windowOf(field));
         });
     }
 
-    void fieldLostFocus() override {}
+    // The window's other fields take digits and Latin letters: the IME goes back to what the
+    // user had.
+    void fieldLostFocus() override
+    {
+        pending = nullptr;
+        if (before) {
+            restore(*before);
+            before.reset();
+        }
+    }
+
+private:
+    QPointer<QWidget> pending;
+    std::optional<ImeState> before;
 };
 
 } // namespace

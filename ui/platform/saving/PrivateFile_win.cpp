@@ -2,22 +2,92 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <system_error>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <sddl.h>
 
 namespace {
 
-// QSaveFile refuses two cases itself, with English words of its own; the system's text says
-// the same in the user's language.
-QString openFailureReason(const QSaveFile &file, const QString &path)
+// The system's text for an error code, in the user's language ("アクセスが拒否されました。").
+QString systemReason(DWORD error)
 {
-    const QFileInfo existing(path);
-    if (existing.isDir())
-        return QString::fromLocal8Bit(std::make_error_code(std::errc::is_a_directory).message());
-    if (existing.exists() && !existing.isWritable())
-        return QString::fromLocal8Bit(std::make_error_code(std::errc::permission_denied).message());
-    return file.errorString();
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString reason = QString::fromWCharArray(text, static_cast<int>(length)).trimmed();
+    LocalFree(text);
+    return reason.isEmpty() ? QString::number(error) : reason;
+}
+
+// Closes the handle when it goes.
+struct FileHandle {
+    HANDLE handle;
+    ~FileHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+// This user's security identifier in its text form ("S-1-5-21-…"); empty when unknown.
+std::wstring userSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    const bool known = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+    CloseHandle(token);
+    wchar_t *text = nullptr;
+    if (!known ||
+        !ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER *>(user.data())->User.Sid, &text))
+        return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+// Lets only this user at the file, whatever the folder's rules would give.
+// A drive that keeps no access rules (FAT) has nothing to narrow.
+DWORD makeOwnerOnly(const wchar_t *file)
+{
+    const std::wstring sid = userSid();
+    if (sid.empty())
+        return ERROR_INVALID_SID;
+    const std::wstring rules = L"D:P(A;;FA;;;" + sid + L")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return GetLastError();
+    DWORD error = ERROR_SUCCESS;
+    if (!SetFileSecurityW(file, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                          descriptor))
+        error = GetLastError();
+    LocalFree(descriptor);
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? ERROR_SUCCESS : error;
+}
+
+// Writes every byte and pushes them to the disk.
+bool writeAll(HANDLE file, const QByteArray &content)
+{
+    qsizetype written = 0;
+    while (written < content.size()) {
+        DWORD chunk = 0;
+        const auto wanted =
+            static_cast<DWORD>(std::min<qsizetype>(content.size() - written, 1 << 30));
+        if (!WriteFile(file, content.constData() + written, wanted, &chunk, nullptr))
+            return false;
+        written += chunk;
+    }
+    return FlushFileBuffers(file);
 }
 
 } // namespace
@@ -26,26 +96,33 @@ QString openFailureReason(const QSaveFile &file, const QString &path)
 // resolves to it.
 std::optional<QString> writePrivateFile(const QString &path, const QByteArray &content)
 {
-    QSaveFile file(path);
-    // Writing in place could leave an earlier file cut short.
-    file.setDirectWriteFallback(false);
-
-    // Cancelling replaces the error text, so each reason is taken before it.
-    const auto failure = [&](const QString &reason) {
-        file.cancelWriting();
-        return QStringLiteral("ファイル %1 を保存できません。%2")
-            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
+    const QString target = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto failure = [&](DWORD error) {
+        return QStringLiteral("ファイル %1 を保存できません。%2").arg(target, systemReason(error));
     };
 
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(openFailureReason(file, path));
-    // The file holds passwords in the clear. QSaveFile gives the new file the old one's
-    // permissions, or the umask's: narrow them before anything is written.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failure(file.errorString());
-    if (file.write(content) != content.size())
-        return failure(file.errorString());
-    if (!file.commit())
-        return failure(file.errorString());
+    // The new content goes to a file of its own beside the target, then takes the target's
+    // place in one step: an earlier file is never left cut short.
+    const std::wstring finalName = target.toStdWString();
+    const std::wstring folder =
+        QDir::toNativeSeparators(QFileInfo(target).absolutePath()).toStdWString();
+    wchar_t temporary[MAX_PATH + 16];
+    if (!GetTempFileNameW(folder.c_str(), L"kab", 0, temporary))
+        return failure(GetLastError());
+    // The file holds passwords in the clear: it is narrowed before anything is written.
+    DWORD error = makeOwnerOnly(temporary);
+    if (error == ERROR_SUCCESS) {
+        const FileHandle file{CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (file.handle == INVALID_HANDLE_VALUE || !writeAll(file.handle, content))
+            error = GetLastError();
+    }
+    if (error == ERROR_SUCCESS && !MoveFileExW(temporary, finalName.c_str(),
+                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(temporary);
+        return failure(error);
+    }
     return std::nullopt;
 }

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds Kanabell for Windows on Debian: the toolkit (scripts/windows-toolkit.sh, cached), then
+# kanabell.exe and kanabell-romaji.exe cross-compiled with MinGW-w64, then in dist/windows/
+#   kanabell-VERSION-windows-x64.zip         the portable program: the two programs and exactly
+#                                            the DLLs and plugins they load, stripped
+#   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
+# Installs what is missing.
+# Usage: scripts/package-windows.sh [--toolkit-only] [--output DIR]
+#   --toolkit-only  only build (or find) the toolkit, to warm the cache of a new machine
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+toolkit_only=false
+output="$PWD/dist/windows"
+while (($#)); do
+    case "$1" in
+    --toolkit-only) toolkit_only=true; shift ;;
+    --output) output="$2"; shift 2 ;;
+    *) echo "usage: scripts/package-windows.sh [--toolkit-only] [--output DIR]" >&2; exit 64 ;;
+    esac
+done
+
+step() { echo "== $1 (${SECONDS} s)"; }
+
+step "The toolkit for Windows"
+toolkit=$(scripts/windows-toolkit.sh)
+if $toolkit_only; then
+    exit 0
+fi
+scripts/packages/install.sh windows-package
+
+mingw=x86_64-w64-mingw32
+build=build-windows-window
+step "Cross-building kanabell.exe and kanabell-romaji.exe"
+cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$toolkit" >/dev/null
+cmake --build "$build" --target kanabell kanabell-romaji
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+name="kanabell-$version-windows-x64"
+step "Gathering $name"
+mkdir -p "$output"
+folder="$output/$name"
+rm -rf "$folder" && mkdir -p "$folder/platforms" "$folder/styles"
+cp "$build/bin/kanabell.exe" "$build/bin/kanabell-romaji.exe" "$folder/"
+# The plugins the window loads: the Windows platform and the Windows style.
+cp "$toolkit/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$toolkit/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+
+# Every DLL these import, found in the toolkit or the MinGW runtime, and what those import in
+# turn. DLLs found in neither are Windows' own.
+search=("$toolkit/bin" /usr/lib/gcc/$mingw/*-posix /usr/$mingw/lib)
+imports_of() { "$mingw-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+pending=("$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll)
+while ((${#pending[@]})); do
+    file="${pending[0]}"
+    pending=("${pending[@]:1}")
+    while read -r dll; do
+        [[ -e "$folder/$dll" ]] && continue
+        for dir in "${search[@]}"; do
+            # Windows names are case-blind.
+            found=$(find "$dir" -maxdepth 1 -iname "$dll" -print -quit)
+            if [[ -n "$found" ]]; then
+                cp "$found" "$folder/$dll"
+                pending+=("$folder/$dll")
+                break
+            fi
+        done
+    done < <(imports_of "$file")
+done
+"$mingw-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
+(cd "$folder" && find . -type f | sort | sed 's|^\./||')
+
+step "Zip"
+rm -f "$output/$name.zip"
+(cd "$output" && zip -q -r -X "$name.zip" "$name")
+ls -l "$output/$name.zip"
+
+step "Installer"
+nsis_lists=$(mktemp -d)
+trap 'rm -rf "$nsis_lists"' EXIT
+# One File line per file, from its own folder; the uninstaller removes the same files, then
+# the folders deepest first.
+(
+    cd "$folder"
+    find . -type d | sort | sed 's|^\./\{0,1\}||' | while read -r dir; do
+        echo "SetOutPath \"\$INSTDIR${dir:+\\${dir//\//\\}}\""
+        find "./$dir" -maxdepth 1 -type f | sort | while read -r file; do
+            echo "File \"$folder/${file#./}\""
+        done
+    done
+    echo 'SetOutPath "$INSTDIR"'
+) >"$nsis_lists/files.nsh"
+(
+    cd "$folder"
+    find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
+    find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
+) >"$nsis_lists/remove.nsh"
+makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSOURCE=$folder" \
+    "-DFILES=$nsis_lists/files.nsh" "-DREMOVE=$nsis_lists/remove.nsh" \
+    "-DICON=$PWD/packaging/icons/kanabell.ico" "-DOUTFILE=$output/$name-setup.exe" \
+    packaging/windows/kanabell.nsi
+ls -l "$output/$name-setup.exe"
+step "Done"

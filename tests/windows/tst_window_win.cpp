@@ -1,0 +1,369 @@
+// The real window on Windows (run under Wine by scripts/test-windows.sh): driven through
+// Windows' own input (SendInput), read back through the Windows clipboard by another Windows
+// program, with the system's own IME, locale and code page.
+#include "Main.h"
+#include "platform/Fonts.h"
+#include "platform/saving/DateTimeText.h"
+#include "SaveFileName.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <windows.h>
+
+#include <imm.h>
+
+namespace {
+
+template <typename T> T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child widget named %s", name);
+    return found;
+}
+
+void send(std::initializer_list<INPUT> inputs)
+{
+    std::vector<INPUT> all(inputs);
+    SendInput(static_cast<UINT>(all.size()), all.data(), sizeof(INPUT));
+}
+
+// A left click at a point of the widget, through the system's input queue as the mouse
+// gives it: whatever lies on screen there gets it.
+void clickThroughWindows(QWidget *widget, QPoint point)
+{
+    const QPoint global = widget->mapToGlobal(point) * widget->devicePixelRatioF();
+    SetCursorPos(global.x(), global.y());
+    INPUT down{};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT up = down;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send({down, up});
+}
+
+void clickThroughWindows(QWidget *widget)
+{
+    clickThroughWindows(widget, widget->rect().center());
+}
+
+INPUT key(WORD virtualKey, bool release)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// A key pressed with Ctrl or Alt (or neither) held, as the keyboard gives it.
+void pressThroughWindows(WORD virtualKey, WORD modifier = 0)
+{
+    if (modifier)
+        send({key(modifier, false), key(virtualKey, false), key(virtualKey, true),
+              key(modifier, true)});
+    else
+        send({key(virtualKey, false), key(virtualKey, true)});
+}
+
+struct ClipboardRead {
+    QByteArray text;     // CF_UNICODETEXT as UTF-8
+    QStringList formats; // "NAME = 00 00 00 00" for registered formats
+};
+
+// The clipboard as another Windows program reads it. This process keeps serving its window
+// meanwhile: the clipboard's owner renders the data on request.
+ClipboardRead readClipboardElsewhere()
+{
+    const QString reader = QCoreApplication::applicationDirPath() + u"/clipboard_formats.exe";
+    ClipboardRead read;
+    for (const bool text : {true, false}) {
+        QProcess process;
+        process.start(reader, text ? QStringList{QStringLiteral("--text")} : QStringList{});
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
+            process.kill();
+        const QByteArray output = process.readAllStandardOutput();
+        if (text) {
+            read.text = output;
+            continue;
+        }
+        for (const QByteArray &line : output.split('\n')) {
+            // "49161 ExcludeClipboardContentFromMonitorProcessing = 00 00 00 00"
+            const qsizetype space = line.indexOf(' ');
+            if (space > 0 && line.left(space).toUInt() >= 0xC000)
+                read.formats << QString::fromUtf8(line.mid(space + 1)).trimmed();
+        }
+    }
+    return read;
+}
+
+// Waits until another Windows program reads the expected text off the clipboard.
+bool clipboardElsewhereBecomes(const QByteArray &expected)
+{
+    return QTest::qWaitFor([&] { return readClipboardElsewhere().text == expected; }, 20000);
+}
+
+struct ImeState {
+    bool open = false;
+    DWORD conversion = 0;
+};
+
+// The IME of the window as Windows reports it.
+ImeState imeOf(QWidget *window)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    const HIMC context = ImmGetContext(handle);
+    ImeState state;
+    if (!context)
+        return state;
+    state.open = ImmGetOpenStatus(context);
+    DWORD sentence = 0;
+    ImmGetConversionStatus(context, &state.conversion, &sentence);
+    ImmReleaseContext(handle, context);
+    return state;
+}
+
+void setIme(QWidget *window, const ImeState &state)
+{
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    const HIMC context = ImmGetContext(handle);
+    QVERIFY2(context, "the window has no input context");
+    ImmSetConversionStatus(context, state.conversion, IME_SMODE_NONE);
+    ImmSetOpenStatus(context, state.open);
+    ImmReleaseContext(handle, context);
+}
+
+bool isHiragana(const ImeState &state)
+{
+    return state.open && (state.conversion & IME_CMODE_NATIVE) &&
+           (state.conversion & IME_CMODE_FULLSHAPE) && !(state.conversion & IME_CMODE_KATAKANA);
+}
+
+} // namespace
+
+class TestWindowOnWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowAsDesigned();
+    void japaneseTextHasGlyphs();
+    void generatedEntryIsCopiedAsSecret();
+    void clicksCopyTheFieldAndALine();
+    void imeInHiraganaOnlyInTheField();
+    void namesTheFileWithWindowsFormats();
+    void savesInTheAnsiCodePage();
+    void helpAndVersionOpenAndClose();
+
+private:
+    void generate(const QString &hiragana);
+
+    std::unique_ptr<TMainForm> form;
+    QTemporaryDir workingDirectory;
+};
+
+void TestWindowOnWindows::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == u"windows", "these tests run on Windows");
+    installFontSubstitutions();
+    QVERIFY(workingDirectory.isValid());
+    QVERIFY(QDir::setCurrent(workingDirectory.path()));
+}
+
+void TestWindowOnWindows::init()
+{
+    form = std::make_unique<TMainForm>(Platform::system());
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestWindowOnWindows::cleanup()
+{
+    form.reset();
+}
+
+// Pastes hiragana into the field with the keyboard and clicks the button, as a user does.
+void TestWindowOnWindows::generate(const QString &hiragana)
+{
+    QApplication::clipboard()->setText(hiragana);
+    auto *field = child<QLineEdit>(form.get(), "HiraEdit");
+    clickThroughWindows(field);
+    QTRY_VERIFY(field->hasFocus());
+    pressThroughWindows('V', VK_CONTROL);
+    QTRY_COMPARE(field->text(), hiragana);
+    clickThroughWindows(child<QPushButton>(form.get(), "MakeRomajiBtn"));
+}
+
+void TestWindowOnWindows::windowAsDesigned()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kanabell"));
+    QCOMPARE(form->centralWidget()->size(), QSize(631, 484));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    // The system's own frame: no maximise button on a fixed window.
+    const auto style = GetWindowLongW(reinterpret_cast<HWND>(form->winId()), GWL_STYLE);
+    QVERIFY(!(style & WS_MAXIMIZEBOX));
+    QVERIFY(!(style & WS_THICKFRAME));
+}
+
+// Every caption is drawn from a font that has its characters, not as boxes.
+void TestWindowOnWindows::japaneseTextHasGlyphs()
+{
+    const auto widgets = form->findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *widget : widgets) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            text = group->title();
+        const QFontMetrics metrics(widget->font());
+        for (const char32_t c : text.toUcs4()) {
+            if (c > 0x7f)
+                QVERIFY2(metrics.inFontUcs4(c),
+                         qPrintable(widget->objectName() + u": " + QString::fromUcs4(&c, 1)));
+        }
+        checked += text.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(checked >= 8);
+}
+
+void TestWindowOnWindows::generatedEntryIsCopiedAsSecret()
+{
+    generate(QStringLiteral("がっこう"));
+    QTRY_COMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), QStringLiteral("gakkou"));
+    QVERIFY(clipboardElsewhereBecomes("がっこう\r\ngakkou\r\n"));
+
+    // The formats Windows itself reads, under their exact names, each a DWORD 0.
+    const QStringList formats = readClipboardElsewhere().formats;
+    for (const char *name : {"ExcludeClipboardContentFromMonitorProcessing",
+                             "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"})
+        QVERIFY2(formats.contains(QString::fromLatin1(name) + u" = 00 00 00 00"),
+                 qPrintable(formats.join(u", ")));
+}
+
+void TestWindowOnWindows::clicksCopyTheFieldAndALine()
+{
+    generate(QStringLiteral("がっこう"));
+    QVERIFY(clipboardElsewhereBecomes("がっこう\r\ngakkou\r\n"));
+
+    clickThroughWindows(child<QLineEdit>(form.get(), "RomajiEdit"));
+    QVERIFY(clipboardElsewhereBecomes("gakkou"));
+    QVERIFY(readClipboardElsewhere().formats.contains(
+        QStringLiteral("ExcludeClipboardContentFromMonitorProcessing = 00 00 00 00")));
+
+    // The box's first line, clicked at its start.
+    auto *memo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    const QRect firstLine = memo->cursorRect(QTextCursor(memo->document()));
+    clickThroughWindows(memo->viewport(), firstLine.center() + QPoint(4, 0));
+    QVERIFY(clipboardElsewhereBecomes("がっこう"));
+}
+
+void TestWindowOnWindows::imeInHiraganaOnlyInTheField()
+{
+    auto *hiragana = child<QLineEdit>(form.get(), "HiraEdit");
+    auto *digits = child<QLineEdit>(form.get(), "KetaEdit");
+    clickThroughWindows(digits);
+    QTRY_VERIFY(digits->hasFocus());
+    // The user's IME as it was before: closed, in half-width alphanumerics.
+    setIme(form.get(), {false, IME_CMODE_ALPHANUMERIC});
+    const ImeState before = imeOf(form.get());
+    QVERIFY(!before.open);
+
+    clickThroughWindows(hiragana);
+    QTRY_VERIFY(hiragana->hasFocus());
+    QTRY_VERIFY(isHiragana(imeOf(form.get())));
+
+    clickThroughWindows(digits);
+    QTRY_VERIFY(digits->hasFocus());
+    QTRY_COMPARE(imeOf(form.get()).open, before.open);
+    QCOMPARE(imeOf(form.get()).conversion, before.conversion);
+}
+
+// Windows' own short date and long time of the locale name the file.
+void TestWindowOnWindows::namesTheFileWithWindowsFormats()
+{
+    const QDateTime moment(QDate(2025, 11, 11), QTime(15, 44, 3));
+    QCOMPARE(localeDateTimeText(moment, QStringLiteral("ja_JP")),
+             QStringLiteral("2025/11/11 15:44:03"));
+    QCOMPARE(saveFileName(localeDateTimeText(moment, QStringLiteral("ja_JP"))),
+             QStringLiteral("251111154403.txt"));
+    // Midnight is the date alone, as Windows' own programs write it.
+    QCOMPARE(
+        localeDateTimeText(QDateTime(QDate(2025, 11, 11), QTime(0, 0)), QStringLiteral("ja_JP")),
+        QStringLiteral("2025/11/11"));
+}
+
+// Under a Japanese locale the ANSI code page is 932: the file holds Shift_JIS as Windows
+// writes it, CR LF kept, under the name of the moment it was saved.
+void TestWindowOnWindows::savesInTheAnsiCodePage()
+{
+    QCOMPARE(GetACP(), 932u);
+    generate(QStringLiteral("がっこう"));
+    QTRY_COMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), QStringLiteral("gakkou"));
+
+    const QDateTime before = QDateTime::currentDateTime();
+    clickThroughWindows(child<QPushButton>(form.get(), "SaveBtn"));
+    QStringList saved;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            saved = QDir().entryList({QStringLiteral("*.txt")}, QDir::Files);
+            return !saved.isEmpty();
+        },
+        20000));
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(saved.size(), 1);
+
+    QStringList possible;
+    for (QDateTime moment = before.addMSecs(-before.time().msec()); moment <= after;
+         moment = moment.addSecs(1))
+        possible << saveFileName(localeDateTimeText(moment, QStringLiteral("ja_JP")));
+    QVERIFY2(possible.contains(saved.first()), qPrintable(saved.first()));
+
+    QFile file(saved.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toHex(' '),
+             QByteArray("82 aa 82 c1 82 b1 82 a4 0d 0a 67 61 6b 6b 6f 75 0d 0a"));
+    file.close();
+    QVERIFY(QFile::remove(saved.first()));
+}
+
+void TestWindowOnWindows::helpAndVersionOpenAndClose()
+{
+    for (const char *action : {"SoftMenu", "AboutMenu"}) {
+        QPointer<QWidget> shown;
+        QTimer::singleShot(0, this, [&] {
+            shown = QApplication::activeModalWidget();
+            // Closed with the keyboard, as a user closes it, once it has the keyboard.
+            if (shown && QTest::qWaitForWindowActive(shown))
+                pressThroughWindows(VK_ESCAPE);
+        });
+        form->findChild<QAction *>(QString::fromLatin1(action))->trigger();
+        QVERIFY2(shown, action);
+        QTRY_VERIFY(!shown || !shown->isVisible());
+    }
+}
+
+QTEST_MAIN(TestWindowOnWindows)
+#include "tst_window_win.moc"
