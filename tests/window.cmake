@@ -52,6 +52,17 @@ if(UNIX AND NOT APPLE)
     # Leaks stay checked here: Qt's IBus plugin left none under the sanitizer run.
 endif()
 
+# The real program through a real AT-SPI accessibility bus, as a screen reader reads it.
+if(UNIX AND NOT APPLE)
+    add_executable(tst_accessibility accessibility/tst_accessibility.cpp)
+    target_link_libraries(tst_accessibility PRIVATE window_test_support kanabell_common_cfg Qt6::DBus)
+    target_compile_definitions(tst_accessibility PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
+    add_test(NAME accessibility
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/inputmethod/with-session-bus.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/accessibility/with-accessibility-bus.sh
+            $<TARGET_FILE:tst_accessibility>)
+endif()
+
 # The real program in a private headless Wayland session (sway), driven through the
 # compositor's own virtual keyboard and pointer.
 if(UNIX AND NOT APPLE)
