@@ -1,5 +1,6 @@
 #include "ConfirmationBox.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -77,4 +78,20 @@ void ConfirmationBox::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+// A line dragged out of the box takes the button's release with it, so the box never learns
+// that the press is over: its scrolling while selecting goes on feeding it moves as if the
+// button were still down, and the next of them would start a second drag, waiting for a release
+// that never comes. Once the button is up, the box is told so instead.
+void ConfirmationBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton) &&
+        !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->globalPosition(),
+                            Qt::LeftButton, Qt::NoButton, event->modifiers());
+        QPlainTextEdit::mouseReleaseEvent(&release);
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
 }
