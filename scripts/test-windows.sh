@@ -146,8 +146,16 @@ window_tests() {
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
         build-windows-window/bin/clipboard_formats.exe \
         "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
-    wine_ja "$tests/tst_saving_win.exe"
-    wine_ja "$tests/tst_window_win.exe"
+    # A test program's report goes to a file (Wine gives it no console to write to), shown
+    # whatever the result; Wine shows the host's / as drive Z:.
+    qtest() {
+        local report="$scratch/$1.txt" status=0
+        wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+        cat "$report" 2>/dev/null || echo "$1 wrote no report"
+        return "$status"
+    }
+    qtest tst_saving_win
+    qtest tst_window_win
 
     step "Installing silently"
     "$wine" "$dist/kanabell-$version-windows-x64-setup.exe" /S

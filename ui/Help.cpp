@@ -8,11 +8,11 @@ THelpForm::THelpForm(QWidget *owner)
     , ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(484, 384);
     WindowPlacement::setKanabellIcon(*this);
-
 }
 
 THelpForm::~THelpForm() = default;

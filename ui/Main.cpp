@@ -1,14 +1,14 @@
 #include "Main.h"
 #include "ui_Main.h"
 
-#include "Help.h"
 #include "accessibility/AccessibleFactory.h"
 #include "accessibility/Announcement.h"
+#include "Help.h"
 #include "HiraToRomaji.h"
-#include "platform/saving/DateTimeText.h"
-#include "platform/ErrorReport.h"
-#include "platform/saving/PrivateFile.h"
 #include "platform/clipboard/SecretCopies.h"
+#include "platform/ErrorReport.h"
+#include "platform/saving/DateTimeText.h"
+#include "platform/saving/PrivateFile.h"
 #include "platform/saving/TextEncoding.h"
 #include "SaveFileName.h"
 #include "version.h"
@@ -59,8 +59,10 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     ui->setupUi(this);
     WindowPlacement::setKanabellIcon(*this);
     applyDesignLook();
+    // A thin, fixed border on Windows, where a window of fixed size still gets a sizing frame.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
 
     // The client area below the menu bar has a fixed size; the window follows it and
     // cannot be resized.

@@ -3,6 +3,7 @@
 #include "OwnTitleBar.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/saving/SystemText.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
         MainForm.show();
         QApplication::exec();
     } catch (const std::exception &error) {
-        showErrorReport(nullptr, QString::fromLocal8Bit(error.what()));
+        showErrorReport(nullptr, fromSystemText(error.what()));
     }
     return 0;
 }

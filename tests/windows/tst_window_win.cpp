@@ -343,8 +343,9 @@ void TestWindowOnWindows::savesInTheAnsiCodePage()
 
     QFile file(saved.first());
     QVERIFY(file.open(QIODevice::ReadOnly));
+    // The entry, then the empty line the box shows after it.
     QCOMPARE(file.readAll().toHex(' '),
-             QByteArray("82 aa 82 c1 82 b1 82 a4 0d 0a 67 61 6b 6b 6f 75 0d 0a"));
+             QByteArray("82 aa 82 c1 82 b1 82 a4 0d 0a 67 61 6b 6b 6f 75 0d 0a 0d 0a"));
     file.close();
     QVERIFY(QFile::remove(saved.first()));
 }
@@ -352,16 +353,23 @@ void TestWindowOnWindows::savesInTheAnsiCodePage()
 void TestWindowOnWindows::helpAndVersionOpenAndClose()
 {
     for (const char *action : {"SoftMenu", "AboutMenu"}) {
-        QPointer<QWidget> shown;
+        // The window lives only while its menu command runs: what is known of it is taken
+        // while it is open.
+        bool appeared = false;
+        LONG style = 0;
         QTimer::singleShot(0, this, [&] {
-            shown = QApplication::activeModalWidget();
-            // Closed with the keyboard, as a user closes it, once it has the keyboard.
-            if (shown && QTest::qWaitForWindowActive(shown))
-                pressThroughWindows(VK_ESCAPE);
+            QWidget *shown = QApplication::activeModalWidget();
+            if (!shown || !QTest::qWaitForWindowActive(shown))
+                return;
+            appeared = true;
+            style = GetWindowLongW(reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
+            // Closed with the keyboard, as a user closes it.
+            pressThroughWindows(VK_ESCAPE);
         });
         form->findChild<QAction *>(QString::fromLatin1(action))->trigger();
-        QVERIFY2(shown, action);
-        QTRY_VERIFY(!shown || !shown->isVisible());
+        QVERIFY2(appeared, action);
+        QVERIFY2(!(style & WS_THICKFRAME), action);
+        QVERIFY2(!(style & WS_MAXIMIZEBOX), action);
     }
 }
 
