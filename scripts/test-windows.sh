@@ -123,11 +123,20 @@ compile_check() {
 # The window under Wine, as shipped: built and packaged, tested in-process through Windows'
 # input, then installed, started from its shortcut, driven through X and uninstalled.
 window_tests() {
-    local dist="$PWD/build-windows-window/dist" version folder installed shortcut key
+    local dist="$PWD/build-windows-window/dist" version folder installed shortcut key resources
     step "Building the window, the zip and the installer"
     scripts/package-windows.sh --output "$dist"
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows-window/CMakeCache.txt)
     folder="$dist/kanabell-$version-windows-x64"
+    # What Windows shows of the program before it runs: its icon, its version in the file's
+    # properties, and the per-monitor DPI awareness it declares.
+    resources=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc)
+    grep -q 'RT_ICON' <<<"$resources" || { echo "kanabell.exe has no icon" >&2; return 1; }
+    grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
+        { echo "kanabell.exe's version record is not $version" >&2; return 1; }
+    grep -q 'PerMonitorV2' <<<"$resources" ||
+        { echo "kanabell.exe's manifest declares no per-monitor DPI awareness" >&2; return 1; }
+    echo "kanabell.exe: icon, version $version, per-monitor DPI awareness"
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
 
