@@ -11,14 +11,22 @@ set -euo pipefail
 [[ -n "${DISPLAY:-}" ]] || { echo "with-weston.sh: needs an X server in DISPLAY" >&2; exit 1; }
 source "$(dirname "$0")/session.sh"
 
-# No screen lock, no panel, a plain black background: the test finds windows by their colours.
+# No screen lock, no panel, a plain black background and no animations: the test finds
+# windows by their colours. No on-screen keyboard either: Weston's own pops up over the screen when a text field takes
+# the focus, and takes the clicks meant for the window (an empty path starts none).
 cat >"$home/weston.ini" <<'INI'
 [core]
 idle-time=0
+[input-method]
+path=
 [shell]
 locking=false
 panel-position=none
 background-color=0xff000000
+animation=none
+startup-animation=none
+close-animation=none
+focus-animation=none
 INI
 
 use_home_as_its_user "$home"
@@ -50,6 +58,14 @@ for attempt in 1 2 3; do
     compositor_pid=
     rm -f "$runtime"/wayland-test*
 done
+
+# Weston's X11 backend moves its pointer by how far the X pointer moved since it entered the
+# window. A pointer already inside when Weston starts never entered, and every click lands off
+# by where it stood: it is taken outside the window, so that the first click enters afresh.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+((WIDTH < screen_width)) || { echo "with-weston.sh: Weston's screen fills the X screen" >&2; exit 1; }
+xdotool mousemove --sync $((screen_width - 1)) $((screen_height - 1))
 
 export WESTON_X_WINDOW="$window"
 run_in_session "$runtime/wayland-test" "$@"
