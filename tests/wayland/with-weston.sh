@@ -12,8 +12,9 @@ set -euo pipefail
 source "$(dirname "$0")/session.sh"
 
 # No screen lock, no panel, a plain black background and no animations: the test finds
-# windows by their colours. No on-screen keyboard either: Weston's own pops up over the screen when a text field takes
-# the focus, and takes the clicks meant for the window (an empty path starts none).
+# windows by their colours. No on-screen keyboard either: Weston's own pops up over the screen
+# when a text field takes the focus, and takes the clicks meant for the window (an empty path
+# starts none).
 cat >"$home/weston.ini" <<'INI'
 [core]
 idle-time=0
@@ -64,7 +65,10 @@ done
 # by where it stood: it is taken outside the window, so that the first click enters afresh.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
-((WIDTH < screen_width)) || { echo "with-weston.sh: Weston's screen fills the X screen" >&2; exit 1; }
+if ((WIDTH >= screen_width)); then
+    echo "with-weston.sh: Weston's screen fills the X screen" >&2
+    exit 1
+fi
 xdotool mousemove --sync $((screen_width - 1)) $((screen_height - 1))
 
 export WESTON_X_WINDOW="$window"
