@@ -27,9 +27,9 @@ step "install $(basename "$deb") with its recommendations"
 apt_retry update -qq
 apt_retry install -y -qq -o APT::Install-Recommends=true "$deb" >/dev/null
 version=$(dpkg-query -W -f='${Version}' kanabell)
-for font in fonts-ipafont-gothic fonts-ipafont-mincho; do
-    dpkg-query -W -f='${Status}\n' "$font" 2>/dev/null | grep -q 'ok installed' ||
-        fail "$font was not installed with the package"
+for recommended in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
+    dpkg-query -W -f='${Status}\n' "$recommended" 2>/dev/null | grep -q 'ok installed' ||
+        fail "$recommended was not installed with the package"
 done
 
 step "kanabell-romaji"

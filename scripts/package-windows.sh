@@ -2,7 +2,8 @@
 # Builds Kanabell for Windows on Debian: the toolkit (scripts/windows-toolkit.sh, cached), then
 # kanabell.exe and kanabell-romaji.exe cross-compiled with MinGW-w64, then in dist/windows/
 #   kanabell-VERSION-windows-x64.zip         the portable program: the two programs and exactly
-#                                            the DLLs and plugins they load, stripped
+#                                            the DLLs and plugins they load, stripped, and the
+#                                            toolkit's Japanese translations
 #   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
 # Installs what is missing.
 # Usage: scripts/package-windows.sh [--toolkit-only] [--output DIR]
@@ -41,11 +42,16 @@ name="kanabell-$version-windows-x64"
 step "Gathering $name"
 mkdir -p "$output"
 folder="$output/$name"
-rm -rf "$folder" && mkdir -p "$folder/platforms" "$folder/styles"
+rm -rf "$folder" && mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations"
 cp "$build/bin/kanabell.exe" "$build/bin/kanabell-romaji.exe" "$folder/"
 # The plugins the window loads: the Windows platform and the Windows style.
 cp "$toolkit/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$toolkit/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# The toolkit's Japanese texts (context menus, dialog buttons), which the window loads from
+# translations/ beside it: Debian's file, built from the same Qt release as the toolkit.
+translation=$(dpkg -L qt6-translations-l10n | grep '/qtbase_ja\.qm$' | head -n 1) || true
+[[ -f "$translation" ]] || { echo "qt6-translations-l10n holds no qtbase_ja.qm" >&2; exit 1; }
+cp "$translation" "$folder/translations/"
 
 # Every DLL these import, found in the toolkit or the MinGW runtime, and what those import in
 # turn. DLLs found in neither are Windows' own.

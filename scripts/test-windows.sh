@@ -137,6 +137,10 @@ window_tests() {
     grep -q 'PerMonitorV2' <<<"$resources" ||
         { echo "kanabell.exe's manifest declares no per-monitor DPI awareness" >&2; return 1; }
     echo "kanabell.exe: icon, version $version, per-monitor DPI awareness"
+    # The toolkit's Japanese texts beside it (the installer carries the folder's files, as
+    # checked after installing).
+    [[ -s "$folder/translations/qtbase_ja.qm" ]] ||
+        { echo "the program's folder holds no translations/qtbase_ja.qm" >&2; return 1; }
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
 

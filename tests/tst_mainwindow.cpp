@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,6 +71,12 @@ private Q_SLOTS:
 
 private:
     void generateFrom(const QString &hiragana);
+
+    // Private glibc locales for the start-up messages, made on first use.
+    QString generateLocales();
+    QTemporaryDir m_locales;
+    QString m_localeError;
+    bool m_localesMade = false;
 
     std::unique_ptr<TMainForm> form;
     QLineEdit *hiraEdit = nullptr;
@@ -433,10 +441,36 @@ QString deadXDisplay()
 
 } // namespace
 
+// Makes ja_JP.EUC-JP in a private folder, found through LOCPATH: no root needed and nothing
+// changed on the machine. Gives the folder, or an empty text when it cannot.
+QString TestMainWindow::generateLocales()
+{
+    if (m_localesMade)
+        return m_localeError.isEmpty() ? m_locales.path() : QString();
+    m_localesMade = true;
+    const QString localedef = QStandardPaths::findExecutable(u"localedef"_s);
+    if (!m_locales.isValid() || localedef.isEmpty()) {
+        m_localeError = u"localedef not found (Debian package libc-bin)"_s;
+        return {};
+    }
+    QProcess process;
+    process.start(localedef, {u"--no-warnings=ascii"_s, u"-i"_s, u"ja_JP"_s, u"-f"_s, u"EUC-JP"_s,
+                              m_locales.filePath(u"ja_JP.EUC-JP"_s)});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        m_localeError = u"cannot generate the glibc locale ja_JP.EUC-JP (needs the Debian "
+                        u"package locales): "_s +
+                        QString::fromLocal8Bit(process.readAllStandardError());
+        return {};
+    }
+    return m_locales.path();
+}
+
 void TestMainWindow::startWithoutADisplaySaysSo_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QByteArray>("characterSet");
 
     const QString missingSocket = QDir::temp().filePath(u"kanabell-no-such-wayland-socket"_s);
     const QString dead = deadXDisplay();
@@ -448,27 +482,46 @@ void TestMainWindow::startWithoutADisplaySaysSo_data()
         return u"kanabell: 画面に接続できません（%1）。デスクトップのセッションから起動してくださ"
                u"い。\n"_s.arg(named);
     };
+    const QByteArray utf8 = "UTF-8";
 
-    QTest::newRow("empty environment") << QStringList() << noDisplay;
+    QTest::newRow("empty environment") << QStringList() << noDisplay << utf8;
     QTest::newRow("display variables set but empty")
         << QStringList{u"DISPLAY="_s, u"WAYLAND_DISPLAY="_s, u"QT_QPA_PLATFORM="_s,
                        u"LANG=ja_JP.UTF-8"_s}
-        << noDisplay;
+        << noDisplay << utf8;
     QTest::newRow("X display with no server")
-        << QStringList{u"DISPLAY="_s + dead} << unreachable(u"DISPLAY="_s + dead);
+        << QStringList{u"DISPLAY="_s + dead} << unreachable(u"DISPLAY="_s + dead) << utf8;
     QTest::newRow("Wayland socket missing")
         << QStringList{u"WAYLAND_DISPLAY="_s + missingSocket, u"XDG_SESSION_TYPE=wayland"_s}
-        << unreachable(u"WAYLAND_DISPLAY="_s + missingSocket);
+        << unreachable(u"WAYLAND_DISPLAY="_s + missingSocket) << utf8;
     QTest::newRow("Wayland forced, socket missing")
         << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY="_s + missingSocket}
-        << unreachable(u"QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="_s + missingSocket);
+        << unreachable(u"QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="_s + missingSocket) << utf8;
     QTest::newRow("Wayland forced, nothing named")
-        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << unreachable(u"QT_QPA_PLATFORM=wayland"_s);
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s} << unreachable(u"QT_QPA_PLATFORM=wayland"_s)
+        << utf8;
     QTest::newRow("X11 forced, nothing named")
-        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << unreachable(u"QT_QPA_PLATFORM=xcb"_s);
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << unreachable(u"QT_QPA_PLATFORM=xcb"_s) << utf8;
     QTest::newRow("X11 forced, no server")
         << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"DISPLAY="_s + dead}
-        << unreachable(u"QT_QPA_PLATFORM=xcb DISPLAY="_s + dead);
+        << unreachable(u"QT_QPA_PLATFORM=xcb DISPLAY="_s + dead) << utf8;
+
+    // The line is written in the locale's character set, as the C library writes.
+    const QString locales = generateLocales();
+    QTest::newRow("EUC-JP locale, X display with no server")
+        << QStringList{u"LANG=ja_JP.EUC-JP"_s, u"LOCPATH="_s + locales, u"DISPLAY="_s + dead}
+        << unreachable(u"DISPLAY="_s + dead) << QByteArray("EUC-JP");
+
+    // A platform the toolkit has no plugin for, while the display works.
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QTest::newRow("unknown platform, display working")
+        << QStringList{u"QT_QPA_PLATFORM=bogus"_s, u"DISPLAY="_s + display}
+        << u"kanabell: 画面のプラグイン「bogus」がありません（QT_QPA_PLATFORM=bogus）。"
+           u"QT_QPA_PLATFORM を外して起動してください。\n"_s
+        << utf8;
+    QTest::newRow("unknown platform, then X11 with no server")
+        << QStringList{u"QT_QPA_PLATFORM=bogus;xcb"_s, u"DISPLAY="_s + dead}
+        << unreachable(u"QT_QPA_PLATFORM=bogus;xcb DISPLAY="_s + dead) << utf8;
 }
 
 // The toolkit would print several lines of its own and abort.
@@ -476,6 +529,9 @@ void TestMainWindow::startWithoutADisplaySaysSo()
 {
     QFETCH(QStringList, environment);
     QFETCH(QString, said);
+    QFETCH(QByteArray, characterSet);
+    if (characterSet != "UTF-8" && !m_localeError.isEmpty())
+        QSKIP(qPrintable(m_localeError));
 
     QProcess program;
     program.setEnvironment(environment);
@@ -486,7 +542,15 @@ void TestMainWindow::startWithoutADisplaySaysSo()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), said);
+    const QByteArray written = program.readAllStandardError();
+    if (characterSet == "UTF-8") {
+        QCOMPARE(QString::fromUtf8(written), said);
+    } else {
+        QStringEncoder encoder(characterSet.constData());
+        QVERIFY(encoder.isValid());
+        const QByteArray expected = encoder.encode(said);
+        QCOMPARE(written, expected);
+    }
 }
 
 namespace {

@@ -19,6 +19,7 @@ add_window_test(copyonclick)
 add_window_test(saveclear)
 add_window_test(help)
 add_window_test(hostile)
+add_window_test(toolkittexts)
 
 # The installed launcher entry, metadata, icons and manual page pass the desktop validators.
 add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/validate_install.sh ${CMAKE_BINARY_DIR})

@@ -1,5 +1,8 @@
 #include "DisplayConnection.h"
 
+#include "platform/saving/SystemLocale.h"
+#include "platform/saving/TextEncoding.h"
+
 #include <QMessageLogger>
 #include <QStringList>
 
@@ -27,6 +30,24 @@ QByteArray release(int standardError, std::FILE *held)
         text.append(buffer, qsizetype(read));
     std::fclose(held);
     return text;
+}
+
+// The toolkit names a platform it has no plugin for in a warning of its plugin loader, one per
+// platform it tried, and one it has but could not start in a note; these texts are not
+// translated. Gives the platform named missing, or an empty text.
+QString missingPlatformIn(const char *category, const QString &text, bool &foundButFailed)
+{
+    if (qstrcmp(category, "qt.qpa.plugin") != 0)
+        return {};
+    static constexpr QStringView missing = u"Could not find the Qt platform plugin \"";
+    if (text.startsWith(missing)) {
+        const qsizetype start = missing.size();
+        const qsizetype end = text.indexOf(u'"', start);
+        return end > start ? text.mid(start, end - start) : QString();
+    }
+    if (text.startsWith(u"Could not load the Qt platform plugin \""))
+        foundButFailed = true;
+    return {};
 }
 
 } // namespace
@@ -82,11 +103,24 @@ void DisplayConnectionGuard::hold(QtMsgType type, const QMessageLogContext &cont
     if (type == QtFatalMsg) {
         // The toolkit would abort right after this; what it and the libraries said goes unsaid.
         release(s_standardError, s_heldText);
-        std::fputs(qPrintable(unreachableDisplayText() + u'\n'), stderr);
+        QString said;
+        {
+            const std::lock_guard lock(s_mutex);
+            said = !s_missingPlatforms.isEmpty() && !s_platformFoundButFailed
+                       ? missingPlatformPluginText(s_missingPlatforms)
+                       : unreachableDisplayText();
+        }
+        // In the set the C library writes the user's other messages in (EUC-JP in
+        // ja_JP.EUC-JP), not the UTF-8 the toolkit has switched the process to.
+        const QByteArray line = encodeText(said + u'\n', systemCodeset());
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
     const std::lock_guard lock(s_mutex);
+    const QString missing = missingPlatformIn(context.category, text, s_platformFoundButFailed);
+    if (!missing.isEmpty() && !s_missingPlatforms.contains(missing))
+        s_missingPlatforms << missing;
     s_held.push_back({type, QByteArray(context.category), text});
 }
 
@@ -104,4 +138,17 @@ QString unreachableDisplayText()
     return QStringLiteral("kanabell: 画面に接続できません（%1）。デスクトップのセッションから起動"
                           "してください。")
         .arg(named.join(u' '));
+}
+
+QString missingPlatformPluginText(const QStringList &platforms)
+{
+    const QString named = u'「' + platforms.join(QStringLiteral("」「")) + u'」';
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return QStringLiteral("kanabell: 画面のプラグイン%1がありません。Kanabell を入れ直して"
+                              "ください。")
+            .arg(named);
+    }
+    return QStringLiteral("kanabell: 画面のプラグイン%1がありません（QT_QPA_PLATFORM=%2）。"
+                          "QT_QPA_PLATFORM を外して起動してください。")
+        .arg(named, qEnvironmentVariable("QT_QPA_PLATFORM"));
 }

@@ -4,6 +4,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/saving/SystemText.h"
+#include "platform/ToolkitTranslations.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     quitOnTerminationSignals(app);
     drawOwnTitleBarsWhereNeeded(app);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
+    installToolkitTranslations(app);
     try {
         installFontSubstitutions();
         TMainForm MainForm(Platform::system());

@@ -3,7 +3,8 @@
 ; uninstaller under the user's installed apps. /S installs or uninstalls silently.
 ; Built by scripts/package-windows.sh, which defines:
 ;   VERSION   the program's version (1.2.3.4)
-;   SOURCE    the folder holding the portable program (kanabell.exe, its DLLs and plugins)
+;   SOURCE    the folder holding the portable program (kanabell.exe, its DLLs and plugins, and
+;             the toolkit's Japanese translations in translations\)
 ;   FILES     an include file with one "File" line per file of SOURCE, made from that folder
 ;   REMOVE    an include file with the matching "Delete" and "RMDir" lines
 ;   ICON      the program's icon (.ico)

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void everyTextAnswersEveryQuery();
     void saveSpeaksFileName();
     void clearSpeaksEmptyBox();
+    void toolkitMenuReadsJapanese();
     void helpTextIsReadable();
 
 private:
@@ -300,7 +302,8 @@ void AccessibilityTest::initTestCase()
     // A toolkit sends only the events some screen reader listens to: listen as one does.
     const Ref registry{u"org.a11y.atspi.Registry"_s,
                        QDBusObjectPath(u"/org/a11y/atspi/registry"_s)};
-    for (const QString &event : {u"object:state-changed:showing"_s, u"object:announcement"_s}) {
+    for (const QString &event : {u"object:state-changed:showing"_s, u"object:announcement"_s,
+                                 u"object:state-changed:focused"_s}) {
         const QDBusMessage reply =
             call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s, {event});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
@@ -445,6 +448,53 @@ void AccessibilityTest::clearSpeaksEmptyBox()
     const QString spoken = u"確認 ボックスは空です"_s;
     QCOMPARE(waitForSpokenText(spoken), spoken);
     QCOMPARE(text(*box), QString());
+}
+
+// The program's own start loads the toolkit's Japanese texts: the hiragana field's context
+// menu, opened with the keyboard's menu key, reads Japanese to a screen reader.
+void AccessibilityTest::toolkitMenuReadsJapanese()
+{
+    const auto field = findByName(u"ひらがな"_s);
+    QVERIFY(field);
+    QVERIFY(!WindowTest::focusProgramWindow(m_program).isEmpty());
+    call(*field, u"org.a11y.atspi.Component"_s, u"GrabFocus"_s);
+    QVERIFY(QTest::qWaitFor([&] { return hasState(*field, stateFocused); }, 5000));
+
+    // A popup menu is no child of the application's windows: it is found through the item
+    // that takes the focus.
+    m_events.clear();
+    WindowTest::runProgram(u"xdotool"_s, {u"key"_s, u"Menu"_s});
+    std::optional<Ref> item;
+    const bool focused = QTest::qWaitFor(
+        [&] {
+            WindowTest::runProgram(u"xdotool"_s, {u"key"_s, u"Down"_s});
+            for (const QDBusMessage &event : std::as_const(m_events)) {
+                const Ref source{event.service(), QDBusObjectPath(event.path())};
+                if (event.arguments().value(0).toString() == u"focused"_s &&
+                    event.arguments().value(1).toInt() == 1 && roleName(source) == u"menu item"_s)
+                    item = source;
+            }
+            return item.has_value();
+        },
+        10000);
+    QStringList items;
+    if (focused) {
+        const QVariant parent = property(*item, u"org.a11y.atspi.Accessible"_s, u"Parent"_s);
+        for (const Ref &child : children(qdbus_cast<Ref>(parent.value<QDBusArgument>()))) {
+            if (roleName(child) == u"menu item"_s)
+                items << name(child);
+        }
+    }
+    WindowTest::runProgram(u"xdotool"_s, {u"key"_s, u"Escape"_s});
+    QVERIFY2(focused, "no menu item of the context menu took the focus");
+    QVERIFY(!items.isEmpty());
+    for (const QString &text : std::as_const(items)) {
+        QVERIFY2(
+            std::any_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
+            qPrintable(u"in English: "_s + text));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return hasState(*field, stateFocused); }, 5000));
 }
 
 void AccessibilityTest::helpTextIsReadable()

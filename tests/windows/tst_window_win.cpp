@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "platform/Fonts.h"
 #include "platform/saving/DateTimeText.h"
+#include "platform/ToolkitTranslations.h"
 #include "SaveFileName.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -27,6 +29,9 @@
 #include <windows.h>
 
 #include <imm.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -173,6 +178,7 @@ private Q_SLOTS:
     void namesTheFileWithWindowsFormats();
     void savesInTheAnsiCodePage();
     void helpAndVersionOpenAndClose();
+    void toolkitTextsReadJapanese();
 
 private:
     void generate(const QString &hiragana);
@@ -370,6 +376,28 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         QVERIFY2(appeared, action);
         QVERIFY2(!(style & WS_THICKFRAME), action);
         QVERIFY2(!(style & WS_MAXIMIZEBOX), action);
+    }
+}
+
+// The toolkit's own texts come from translations/ beside the program, where the zip and the
+// installer put them.
+void TestWindowOnWindows::toolkitTextsReadJapanese()
+{
+    QVERIFY2(installToolkitTranslations(*QCoreApplication::instance()),
+             qPrintable(QStringLiteral("no qtbase_ja.qm in ") + toolkitTranslationsFolder()));
+    const std::unique_ptr<QMenu> menu(
+        child<QLineEdit>(form.get(), "HiraEdit")->createStandardContextMenu());
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(!actions.isEmpty());
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QString label = action->text().section(u'\t', 0, 0);
+        const bool japanese = std::any_of(label.cbegin(), label.cend(), [](QChar c) {
+            return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) ||
+                   (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        });
+        QVERIFY2(japanese, qPrintable(QStringLiteral("in English: ") + label));
     }
 }
 
