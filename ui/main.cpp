@@ -4,6 +4,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/saving/SystemText.h"
+#include "SessionBus.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    startNoSessionBusOfOurOwn();
     std::optional<DisplayConnectionGuard> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();

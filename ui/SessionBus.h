@@ -1,0 +1,7 @@
+#pragma once
+
+// Where the desktop runs no D-Bus session bus, the D-Bus library would start one of its own (X11
+// "autolaunch") as soon as anything asks for it (the input method, the accessibility bridge, the
+// toolkit's theme), and that bus outlives the program. This turns the session bus off for this
+// process in that case, before the application object exists; a bus that is there is used.
+void startNoSessionBusOfOurOwn();
