@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -287,6 +288,13 @@ bool typeThroughX(QLineEdit *field, const QString &text)
     const QString expected = field->text() + text;
     typeThroughX(field->window(), text);
     return QTest::qWaitFor([&] { return field->text() == expected; }, 10000);
+}
+
+bool ShownComposition::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod)
+        text = static_cast<const QInputMethodEvent *>(event)->preeditString();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace WindowTest

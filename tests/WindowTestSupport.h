@@ -101,6 +101,17 @@ public:
     QString text;
 };
 
+// The text an input method composes in a widget (shown there, not yet committed), as the input
+// method last sent it.
+class ShownComposition final : public QObject {
+public:
+    explicit ShownComposition(QWidget *widget) { widget->installEventFilter(this); }
+    QString text;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 // Finds a child widget by its object name; fails the test when it is missing.
 template <typename T> T *child(QWidget *parent, const char *name)
 {

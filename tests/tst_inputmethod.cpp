@@ -5,15 +5,20 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -101,9 +106,85 @@ public:
 
     Q_DISABLE_COPY_MOVE(Fcitx5Session)
 
+    // Ends fcitx5 as a crash would, without a word to its clients.
+    void crash()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
 private:
     QProcess m_process;
     pid_t m_group = 0; // fcitx5's id, kept: QProcess forgets it once the process has ended
+};
+
+// The processes whose parent is this one, by id, with their command lines; those that have
+// ended (zombies) left out.
+QMap<pid_t, QString> livingChildren()
+{
+    QMap<pid_t, QString> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const pid_t pid = entry.toInt(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile statFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!statFile.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+        const QByteArray stat = statFile.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(0) == "Z" || fields.at(1).toInt() != ::getpid())
+            continue;
+        QFile commandFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        (void)commandFile.open(QIODevice::ReadOnly);
+        children.insert(pid, QString::fromLocal8Bit(commandFile.readAll().replace('\0', ' ')));
+    }
+    return children;
+}
+
+// While it lives, whatever a program started from here leaves behind when it ends (a daemon
+// that detached itself) comes to this process instead of to init, so that none slips away
+// unseen; the ones still running are ended with it, by their ids.
+class LeftBehind {
+public:
+    LeftBehind()
+    {
+        if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+            qFatal("cannot collect the processes programs leave behind");
+        m_before = livingChildren();
+    }
+
+    ~LeftBehind()
+    {
+        for (const pid_t pid : running().keys())
+            ::kill(pid, SIGTERM);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    Q_DISABLE_COPY_MOVE(LeftBehind)
+
+    // Those running now that did not before, as "id: command line".
+    QStringList processes() const
+    {
+        QStringList described;
+        const QMap<pid_t, QString> now = running();
+        for (auto process = now.cbegin(); process != now.cend(); ++process)
+            described.append(QStringLiteral("%1: %2").arg(process.key()).arg(process.value()));
+        return described;
+    }
+
+private:
+    QMap<pid_t, QString> running() const
+    {
+        QMap<pid_t, QString> now = livingChildren();
+        for (const pid_t pid : m_before.keys())
+            now.remove(pid);
+        return now;
+    }
+
+    QMap<pid_t, QString> m_before;
 };
 
 } // namespace
@@ -118,7 +199,9 @@ private Q_SLOTS:
     void focusSwitchesMozcOn_data();
     void focusSwitchesMozcOn();
     void typedKeysBecomeThePassword();
-    void leavingTheFieldLeavesMozcOn();
+    void leavingTheFieldPutsTheInputMethodBack_data();
+    void leavingTheFieldPutsTheInputMethodBack();
+    void compositionIsCommittedWhenFcitx5Ends();
     void withoutInputMethodTheWindowIsSilent_data();
     void withoutInputMethodTheWindowIsSilent();
 
@@ -196,22 +279,61 @@ void TestInputMethod::typedKeysBecomeThePassword()
     QCOMPARE(pasteFromClipboard(), QByteArray("がっこう\r\ngakkou\r\n"));
 }
 
-void TestInputMethod::leavingTheFieldLeavesMozcOn()
+void TestInputMethod::leavingTheFieldPutsTheInputMethodBack_data()
 {
+    QTest::addColumn<bool>("byTab"); // to the generate button first, which takes no text
+
+    QTest::newRow("click into the box") << false;
+    QTest::newRow("Tab, then a click into the box") << true;
+}
+
+void TestInputMethod::leavingTheFieldPutsTheInputMethodBack()
+{
+    QFETCH(bool, byTab);
+
     QVERIFY(startFcitx5());
     const auto form = openMainForm();
     QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
 
-    // Off by key to the generate button, which takes no text, then into the confirmation box,
-    // which does.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), child<QPushButton>(form.get(), "MakeRomajiBtn"));
-
+    if (byTab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), child<QPushButton>(form.get(), "MakeRomajiBtn"));
+    }
     auto *resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
     QTest::mouseClick(resultMemo->viewport(), Qt::LeftButton);
     QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
-    QTRY_COMPARE(currentInputMethod(), u"mozc");
-    QCOMPARE(imState(), active);
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), inactive, 5000);
+
+    // The box types as it did before the field had the focus: plain letters.
+    typeThroughX(form.get(), QStringLiteral("abc"));
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(resultMemo->toPlainText(), u"abc\n", 5000);
+    QCOMPARE(imState(), inactive);
+
+    // Back in the field, hiragana again.
+    child<QLineEdit>(form.get(), "HiraEdit")->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
+}
+
+void TestInputMethod::compositionIsCommittedWhenFcitx5Ends()
+{
+    QVERIFY(startFcitx5());
+    const auto form = openMainForm();
+    auto *hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+    ShownComposition composition(hiraEdit);
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
+
+    typeThroughX(form.get(), QStringLiteral("kana"));
+    QTRY_COMPARE_WITH_TIMEOUT(composition.text, u"かな", 5000);
+    QCOMPARE(hiraEdit->text(), QString());
+
+    m_fcitx5->crash();
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"かな", 5000);
+    QCOMPARE(composition.text, QString());
+    // Later keys come after it, as plain letters now.
+    typeThroughX(form.get(), QStringLiteral("su"));
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"かなsu", 5000);
+    stopFcitx5();
 }
 
 void TestInputMethod::withoutInputMethodTheWindowIsSilent_data()
@@ -227,12 +349,20 @@ void TestInputMethod::withoutInputMethodTheWindowIsSilent()
     QFETCH(bool, withSessionBus);
     stopFcitx5();
 
-    // The real program, set up for fcitx5 as a user's desktop would be, with none running.
+    // The real program, set up for fcitx5 and a screen reader as a user's desktop would be, with
+    // no input method running; without a session bus, an X11 login that started none (its
+    // runtime folder holds no bus either), where the D-Bus library would launch one itself.
     QProcessEnvironment environment = WindowTest::desktopSessionEnvironment();
     environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
     environment.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
-    if (!withSessionBus)
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QTemporaryDir runtimeDirectory;
+    QVERIFY(runtimeDirectory.isValid());
+    if (!withSessionBus) {
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory.path());
+    }
+    const LeftBehind leftBehind;
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(KANABELL_BINARY), QStringList());
@@ -248,6 +378,9 @@ void TestInputMethod::withoutInputMethodTheWindowIsSilent()
     program.terminate();
     QVERIFY(program.waitForFinished());
     QCOMPARE(program.readAllStandardError(), QByteArray());
+    // Nothing the program started outlives it.
+    QTRY_VERIFY2_WITH_TIMEOUT(leftBehind.processes().isEmpty(),
+                              qPrintable(leftBehind.processes().join(u", ")), 5000);
 }
 
 int main(int argc, char *argv[])

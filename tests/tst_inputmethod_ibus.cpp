@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMultiMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 using namespace WindowTest;
@@ -31,15 +35,48 @@ const QString hiragana = u"InputMode.Hiragana"_s;
 QString kanabellBinary;
 QString otherFieldBinary;
 
-QString ibusAddress()
+// A line KEY=value of the daemon's address file.
+QByteArray addressFileValue(const QByteArray &key)
 {
     QFile file(qEnvironmentVariable("IBUS_ADDRESS_FILE"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no IBus address file: run this test through with-ibus.sh");
     for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("IBUS_ADDRESS="))
-            return QString::fromUtf8(line.mid(13));
-    qFatal("the IBus address file names no address");
+        if (line.startsWith(QByteArray(key + '=')))
+            return line.mid(key.size() + 1);
+    qFatal("the IBus address file names no %s", key.constData());
+}
+
+QString ibusAddress()
+{
+    return QString::fromUtf8(addressFileValue("IBUS_ADDRESS"));
+}
+
+// The processes a process started, and the ones those started, by id.
+QList<pid_t> descendantsOf(pid_t ancestor)
+{
+    QMultiMap<pid_t, pid_t> childrenOf;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const pid_t pid = entry.toInt(&isProcess);
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 2)
+            childrenOf.insert(fields.at(1).toInt(), pid);
+    }
+    QList<pid_t> found;
+    QList<pid_t> parents{ancestor};
+    while (!parents.isEmpty()) {
+        const QList<pid_t> children = childrenOf.values(parents.takeFirst());
+        found += children;
+        parents += children;
+    }
+    return found;
 }
 
 // The test's own view of the desktop: the global engine, and Mozc's mode as Mozc announces it.
@@ -201,6 +238,8 @@ private Q_SLOTS:
     void stopSignalPutsTheDesktopBack();
     void withoutIbusTheWindowIsSilent_data();
     void withoutIbusTheWindowIsSilent();
+    // Ends the daemon: the last test.
+    void compositionIsCommittedWhenTheDaemonEnds();
 
 private:
     std::optional<Desktop> m_desktop;
@@ -350,6 +389,37 @@ void TestIbusInputMethod::withoutIbusTheWindowIsSilent()
     QCOMPARE(program.readAllStandardError(), QByteArray());
     if (addressFile.endsWith(u"stale-ibus-address"))
         QFile::remove(addressFile);
+}
+
+void TestIbusInputMethod::compositionIsCommittedWhenTheDaemonEnds()
+{
+    m_desktop->prepare(xkbEngine, direct);
+    const auto form = openMainForm();
+    auto *hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+    ShownComposition composition(hiraEdit);
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->mode(), hiragana, 5000);
+
+    typeThroughX(form.get(), u"kana"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(composition.text, u"かな"_s, 5000);
+    QCOMPARE(hiraEdit->text(), QString());
+
+    // As a crash would; Mozc's processes, which outlive the daemon, are ended after it by their
+    // ids.
+    const pid_t daemon = addressFileValue("IBUS_DAEMON_PID").toInt();
+    QVERIFY(daemon > 0);
+    const auto endHelpers = qScopeGuard([helpers = descendantsOf(daemon)] {
+        for (const pid_t helper : helpers)
+            ::kill(helper, SIGTERM);
+    });
+    m_desktop.reset();
+    QCOMPARE(::kill(daemon, SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"かな"_s, 5000);
+    QCOMPARE(composition.text, QString());
+    // Later keys come after it. They are given to the field directly: Qt's IBus plugin still
+    // sends keys typed through X to the daemon for a while after it died, and drops them when
+    // the call fails.
+    QTest::keyClicks(hiraEdit, u"su"_s);
+    QCOMPARE(hiraEdit->text(), u"かなsu"_s);
 }
 
 int main(int argc, char *argv[])

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/saving/SystemText.h"
 #include "platform/ToolkitTranslations.h"
+#include "SessionBus.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    startNoSessionBusOfOurOwn();
     std::optional<DisplayConnectionGuard> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();

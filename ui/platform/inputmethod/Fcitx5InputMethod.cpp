@@ -1,17 +1,22 @@
+#include "PendingComposition.h"
 #include "UnixBackends.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 // fcitx5 through its controller on the session bus. Every call is asynchronous and never
-// starts fcitx5: the input method is the user's to run.
+// starts fcitx5: the input method is the user's to run. fcitx5 keeps its state per window, so
+// what this program turns on for the field it turns off again when the field loses the focus:
+// the rest of the window types as it did before.
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,11 +29,13 @@ constexpr auto pollLimit = 2s;
 // Controller1.State: 0 no focused input context, 1 inactive, 2 active.
 constexpr int stateInactive = 1;
 
+const QString fcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
+
 QDBusMessage controllerCall(const QString &method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
-        QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(fcitx5Service, QStringLiteral("/controller"),
+                                       QStringLiteral("org.fcitx.Fcitx.Controller1"), method);
     call.setAutoStartService(false);
     return call;
 }
@@ -51,7 +58,16 @@ public:
         m_nextPoll.start();
     }
 
-    void fieldLostFocus() override { stop(); }
+    void fieldLostFocus() override
+    {
+        stop();
+        if (!std::exchange(m_activated, false))
+            return;
+        // Sent at once, while this window's context is still the one fcitx5 has current.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected())
+            bus.send(controllerCall(QStringLiteral("Deactivate")));
+    }
 
 private:
     void stop()
@@ -84,8 +100,10 @@ private:
             stop();
             return;
         }
+        watchServer();
         if (state.value() == stateInactive) {
-            QDBusConnection::sessionBus().send(controllerCall(QStringLiteral("Activate")));
+            m_activated =
+                QDBusConnection::sessionBus().send(controllerCall(QStringLiteral("Activate")));
             stop();
         } else if (m_giveUp.hasExpired()) {
             stop();
@@ -96,9 +114,27 @@ private:
         }
     }
 
+    // Once fcitx5 has answered: its end is noticed, so that a composition it leaves is not
+    // left hanging.
+    void watchServer()
+    {
+        if (m_serverWatch)
+            return;
+        m_serverWatch = new QDBusServiceWatcher(fcitx5Service, QDBusConnection::sessionBus(),
+                                                QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_serverWatch, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+            stop();
+            m_activated = false; // a fcitx5 started afresh has nothing of ours to undo
+            m_composition.commitAfterServerLoss();
+        });
+    }
+
+    PendingComposition m_composition;
+    QDBusServiceWatcher *m_serverWatch = nullptr;
     QTimer m_nextPoll;
     QDeadlineTimer m_giveUp;
     quint64 m_round = 0;
+    bool m_activated = false; // this focus turned fcitx5 on, and leaving turns it off
 };
 
 } // namespace

@@ -9,6 +9,7 @@ else()
     find_package(Qt6 REQUIRED COMPONENTS DBus)
     target_sources(kanabell_ui PRIVATE
         platform/inputmethod/UnixBackends.h
+        platform/inputmethod/PendingComposition.h platform/inputmethod/PendingComposition.cpp
         platform/inputmethod/BackendChoice_unix.cpp
         platform/inputmethod/Fcitx5InputMethod.cpp
         platform/inputmethod/ibus/IbusInputMethod.cpp

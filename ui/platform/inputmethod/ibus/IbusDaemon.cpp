@@ -57,6 +57,9 @@ bool IbusDaemon::connectAfresh()
                     SLOT(engineAnnounced(QDBusMessage)));
     bus.connect(ibusService, ibusPath, ibusInterface, u"GlobalEngineChanged"_s, this,
                 SLOT(engineChanged(QString)));
+    // Said by the D-Bus library itself when the daemon's end of the connection closes.
+    bus.connect(QString(), u"/org/freedesktop/DBus/Local"_s, u"org.freedesktop.DBus.Local"_s,
+                u"Disconnected"_s, this, SLOT(disconnected()));
     return true;
 }
 
@@ -117,4 +120,9 @@ void IbusDaemon::engineAnnounced(const QDBusMessage &announcement)
 void IbusDaemon::engineChanged(const QString &engine)
 {
     Q_EMIT globalEngineChanged(engine);
+}
+
+void IbusDaemon::disconnected()
+{
+    Q_EMIT connectionLost();
 }

@@ -45,10 +45,13 @@ Q_SIGNALS:
     // What an engine announced of its properties; the message's sender and path name it.
     void propertiesAnnounced(const QDBusMessage &announcement);
     void globalEngineChanged(const QString &engine);
+    // The daemon has gone: its connection closed.
+    void connectionLost();
 
 private Q_SLOTS:
     void engineAnnounced(const QDBusMessage &announcement);
     void engineChanged(const QString &engine);
+    void disconnected();
 
 private:
     bool replyArrived(quint64 id, const QDBusMessage &reply);

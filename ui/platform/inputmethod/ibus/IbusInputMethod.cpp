@@ -1,3 +1,4 @@
+#include "platform/inputmethod/PendingComposition.h"
 #include "platform/inputmethod/UnixBackends.h"
 
 #include "IbusDaemon.h"
@@ -46,6 +47,9 @@ public:
                 &IbusInputMethod::propertiesAnnounced);
         connect(&m_daemon, &IbusDaemon::globalEngineChanged, this,
                 &IbusInputMethod::globalEngineChanged);
+        // The toolkit's plugin keeps a composition the daemon leaves: committed here instead.
+        connect(&m_daemon, &IbusDaemon::connectionLost, this,
+                [this] { m_composition.commitAfterServerLoss(); });
         // Listening from the start: Mozc, when it is already the engine, says which mode it is
         // in only when a window's input context gets the focus.
         connectToDaemon();
@@ -289,6 +293,7 @@ private:
         return !insideFocusHandler || pending || m_switchAnnouncementDue;
     }
 
+    PendingComposition m_composition;
     IbusDaemon m_daemon;
     MozcEngine m_mozc;
     KeyHold m_keyHold{[this](bool insideFocusHandler) { return holdNeeded(insideFocusHandler); }};

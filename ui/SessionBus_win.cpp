@@ -1,0 +1,4 @@
+#include "SessionBus.h"
+
+// Windows programs use no D-Bus.
+void startNoSessionBusOfOurOwn() {}
