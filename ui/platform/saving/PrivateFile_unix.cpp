@@ -64,6 +64,19 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
+// A file of that name that is read-only, for this user or for everyone (root could write it
+// anyway), is kept: the rename would replace it without a word. A symbolic link is not looked
+// through: the link itself is replaced and the file it points to left alone.
+bool isReadOnlyFile(const QByteArray &target)
+{
+    struct stat status {};
+    if (::lstat(target.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 } // namespace
 
 // Written to a new file beside the target and renamed over it, so the target is replaced whole or
@@ -73,6 +86,8 @@ bool writeAll(int fd, const QByteArray &content)
 std::optional<QString> writePrivateFile(const QString &path, const QByteArray &content)
 {
     const QByteArray target = QFile::encodeName(path);
+    if (isReadOnlyFile(target))
+        return failureText(path, EACCES);
     QByteArray temporary = target + QByteArrayLiteral(".XXXXXX");
     // mkostemp makes the file readable and writable by its owner only: the file holds
     // passwords in the clear.
