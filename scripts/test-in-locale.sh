@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if (($# != 1)) || [[ "$1" != *.* ]]; then
-    echo "usage: scripts/test-in-locale.sh LOCALE   (LANGUAGE_TERRITORY.CODESET, e.g. ja_JP.UTF-8)" >&2
+    echo "usage: scripts/test-in-locale.sh LOCALE   (LANGUAGE_TERRITORY.CODESET: ja_JP.UTF-8)" >&2
     exit 64
 fi
 name="$1"
