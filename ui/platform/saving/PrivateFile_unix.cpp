@@ -64,17 +64,14 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
-// A file of that name that is read-only, for this user or for everyone (root could write it
-// anyway), is kept: the rename would replace it without a word. A symbolic link is not looked
-// through: the link itself is replaced and the file it points to left alone.
+// A file of that name that is read-only (its owner may not write it, which root would ignore)
+// is kept: the rename would replace it without a word. A symbolic link is not looked through:
+// the link itself is replaced and the file it points to left alone.
 bool isReadOnlyFile(const QByteArray &target)
 {
     struct stat status {};
-    if (::lstat(target.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & S_IWUSR) == 0;
 }
 
 } // namespace
