@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMessageBox>
@@ -75,6 +78,15 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments, i
         qFatal("%s did not finish", qPrintable(program));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput()};
+}
+
+QString installedFamilyName(const QString &family)
+{
+    // Font configuration names a family in the user's language where the font has such a name;
+    // the untranslated name still finds it.
+    if (!QFontDatabase::hasFamily(family))
+        return {};
+    return QFontInfo(QFont(family)).family();
 }
 
 QByteArray pasteFromClipboard(const QString &target)

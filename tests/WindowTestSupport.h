@@ -31,6 +31,10 @@ QProcessEnvironment desktopSessionEnvironment();
 // home/kanabell.stderr. Returns that file's path.
 QString startInWaylandSession(QProcess &program, const QString &home, const QString &binary);
 
+// The name by which this locale knows an installed font family given by its untranslated name
+// (IPAPGothic is 「IPA Pゴシック」 in a Japanese locale); empty when no such family is installed.
+QString installedFamilyName(const QString &family);
+
 // The system clipboard's content as another program pastes it.
 QByteArray pasteFromClipboard(const QString &target = QStringLiteral("UTF8_STRING"));
 

@@ -141,7 +141,9 @@ void TestHelp::helpWindowShowsTheNotes()
         QCOMPARE(memo->geometry(), QRect(0, 0, 484, 384));
         QCOMPARE(linesOf(memo), expectedHelpLines());
         QCOMPARE(memo->font().pixelSize(), 12);
-        QCOMPARE(QFontInfo(memo->font()).family(), u"IPAPGothic");
+        const QString gothic = installedFamilyName(QStringLiteral("IPAPGothic"));
+        QVERIFY2(!gothic.isEmpty(), "IPAPGothic is not installed");
+        QCOMPARE(QFontInfo(memo->font()).family(), gothic);
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
 
         // Nothing in it can be focused, selected, scrolled or edited, yet it reads as text.

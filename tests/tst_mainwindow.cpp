@@ -197,7 +197,7 @@ void TestMainWindow::fontsAndColours_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<QString>("installedFamily");
+    QTest::addColumn<QString>("family"); // by its untranslated name
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("background");
 
@@ -223,14 +223,16 @@ void TestMainWindow::fontsAndColours()
 {
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
-    QFETCH(QString, installedFamily);
+    QFETCH(QString, family);
     QFETCH(QColor, text);
     QFETCH(QColor, background);
 
     auto *widget = form->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->font().pixelSize(), pixelSize);
-    QCOMPARE(QFontInfo(widget->font()).family(), installedFamily);
+    const QString installed = installedFamilyName(family);
+    QVERIFY2(!installed.isEmpty(), qPrintable(family + u" is not installed"_s));
+    QCOMPARE(QFontInfo(widget->font()).family(), installed);
     if (text.isValid()) {
         QCOMPARE(widget->palette().color(QPalette::Text), text);
         QCOMPARE(widget->palette().color(QPalette::Base), background);

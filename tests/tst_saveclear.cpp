@@ -1,10 +1,12 @@
 #include "Main.h"
 #include "platform/Fonts.h"
+#include "platform/saving/SystemText.h"
 #include "WindowTestSupport.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void savesUserTextAsTyped();
     void savesTheCharactersTheListHolds();
     void savingTwiceInOneSecondKeepsTheLaterList();
+    void readOnlyFileOfTheSameNameIsKept();
+    void linkOfTheSameNameIsReplacedNotFollowed();
     void failedSaveIsReportedAndLosesNothing_data();
     void failedSaveIsReportedAndLosesNothing();
     void clearEmptiesOnlyTheList();
@@ -235,6 +239,62 @@ void TestSaveClear::savingTwiceInOneSecondKeepsTheLaterList()
     QCOMPARE(contentOf(u"251111154403.txt"_s), twoEntries);
 }
 
+// Made read-only by its user after the first save, in the same second: the second save
+// reports why it failed and keeps both that file and the list.
+void TestSaveClear::readOnlyFileOfTheSameNameIsKept()
+{
+    const QString name = u"251111154403.txt"_s;
+    const QByteArray firstEntry = QByteArrayLiteral("がっこう\r\ngakkou\r\n\r\n");
+    generate(QStringLiteral("がっこう"));
+    save();
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    generate(QStringLiteral("きんえん"));
+
+    const MessageBoxCatcher report;
+    save();
+
+    QVERIFY(report.seen);
+    QCOMPARE(report.caption, u"Kanabell");
+    const QString reason = fromSystemText(std::generic_category().message(EACCES));
+    QCOMPARE(report.text,
+             u"ファイル %1 を保存できません。%2"_s.arg(workingDirectory.filePath(name), reason));
+    QCOMPARE(contentOf(name), firstEntry);
+    QCOMPARE(QFile::permissions(name) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QCOMPARE(form->resultText(), QString::fromUtf8(twoEntries));
+
+    // Writable again, the same list saves.
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    save();
+    QCOMPARE(contentOf(name), twoEntries);
+}
+
+// A link in the file's place is replaced by the list's own file; what it points to, even a
+// read-only file, is neither written through nor touched.
+void TestSaveClear::linkOfTheSameNameIsReplacedNotFollowed()
+{
+    const QString name = u"251111154403.txt"_s;
+    QFile linked(u"linked.txt"_s);
+    QVERIFY(linked.open(QIODevice::WriteOnly));
+    QVERIFY(linked.write("kept as it is\n") > 0);
+    linked.close();
+    QVERIFY(linked.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(u"linked.txt"_s, name));
+    generate(QStringLiteral("がっこう"));
+    generate(QStringLiteral("きんえん"));
+
+    const MessageBoxCatcher noMessage;
+    save();
+
+    QVERIFY(!noMessage.seen);
+    QVERIFY(!QFileInfo(name).isSymLink());
+    QCOMPARE(contentOf(name), twoEntries);
+    QCOMPARE(contentOf(u"linked.txt"_s), QByteArrayLiteral("kept as it is\n"));
+    QCOMPARE(QFile::permissions(u"linked.txt"_s) & QFile::Permissions(0x7077),
+             QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
 void TestSaveClear::failedSaveIsReportedAndLosesNothing_data()
 {
     QTest::addColumn<bool>("directoryDeleted");
@@ -272,7 +332,7 @@ void TestSaveClear::failedSaveIsReportedAndLosesNothing()
     // The full path, also that of a deleted working directory, and the system's own reason.
     const QString shownPath =
         directoryDeleted ? gone + u'/' + name : workingDirectory.filePath(name);
-    const QString reason = QString::fromLocal8Bit(std::generic_category().message(error));
+    const QString reason = fromSystemText(std::generic_category().message(error));
     QCOMPARE(report.text, u"ファイル %1 を保存できません。%2"_s.arg(shownPath, reason));
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
     QVERIFY(!QFile::exists(inRoot));

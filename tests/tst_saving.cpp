@@ -2,6 +2,7 @@
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
 #include "platform/saving/SaveEnvironment.h"
+#include "platform/saving/SystemText.h"
 #include "platform/saving/TextEncoding.h"
 #include "SaveFileName.h"
 
@@ -468,25 +469,23 @@ void TestSaving::writesPrivateFile()
 void TestSaving::failedSaveLeavesDirectoryAsItWas_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("error");
 
-    QTest::newRow("under a regular file")
-        << QStringLiteral("list/251111154403.txt") << QStringLiteral("Not a directory");
-    QTest::newRow("target is a directory")
-        << QStringLiteral("folder") << QStringLiteral("Is a directory");
-    QTest::newRow("name too long")
-        << QString(300, u'x') + QStringLiteral(".txt") << QStringLiteral("File name too long");
+    QTest::newRow("under a regular file") << QStringLiteral("list/251111154403.txt") << ENOTDIR;
+    QTest::newRow("target is a directory") << QStringLiteral("folder") << EISDIR;
+    QTest::newRow("name too long") << QString(300, u'x') + QStringLiteral(".txt") << ENAMETOOLONG;
     // Fits, but its temporary file beside it does not: the earlier file must survive.
     QTest::newRow("earlier file kept when its replacement cannot be made")
-        << QString(246, u'y') + QStringLiteral(".txt") << QStringLiteral("File name too long");
-    QTest::newRow("directory not writable")
-        << QStringLiteral("locked/251111154403.txt") << QStringLiteral("Permission denied");
+        << QString(246, u'y') + QStringLiteral(".txt") << ENAMETOOLONG;
+    QTest::newRow("directory not writable") << QStringLiteral("locked/251111154403.txt") << EACCES;
+    // Only a save within the same second meets a file of its name; one made read-only stays.
+    QTest::newRow("read-only file kept") << QStringLiteral("251111154403.txt") << EACCES;
 }
 
 void TestSaving::failedSaveLeavesDirectoryAsItWas()
 {
     QFETCH(QString, target);
-    QFETCH(QString, reason);
+    QFETCH(int, error);
 
     const QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -502,17 +501,24 @@ void TestSaving::failedSaveLeavesDirectoryAsItWas()
     QVERIFY(root.mkdir(QStringLiteral("locked")));
     QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("locked")),
                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QFile readOnly(root.filePath(QStringLiteral("251111154403.txt")));
+    QVERIFY(readOnly.open(QIODevice::WriteOnly));
+    QVERIFY(readOnly.write("passwords of a moment ago\n") > 0);
+    readOnly.close();
+    QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther));
     if (target.startsWith(QStringLiteral("locked/")) && ::geteuid() == 0)
         QSKIP("root writes into a read-only directory; the other rows fail for root too");
 
     const QStringList before =
         snapshotOf(dir.path()) + snapshotOf(root.filePath(QStringLiteral("locked")));
     const QString path = root.filePath(target);
-    const std::optional<QString> error = writePrivateFile(path, QByteArrayLiteral("secret\n"));
+    const std::optional<QString> failure = writePrivateFile(path, QByteArrayLiteral("secret\n"));
 
-    QVERIFY(error.has_value());
-    QVERIFY2(error->contains(path), qPrintable(*error));
-    QVERIFY2(error->contains(reason), qPrintable(*error));
+    // The system's reason in the user's language, whatever that is.
+    const QString reason = fromSystemText(std::generic_category().message(error));
+    QVERIFY(failure.has_value());
+    QCOMPARE(*failure, u"ファイル %1 を保存できません。%2"_s.arg(path, reason));
     QCOMPARE(snapshotOf(dir.path()) + snapshotOf(root.filePath(QStringLiteral("locked"))), before);
 }
 

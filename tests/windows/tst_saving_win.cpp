@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void encoding();
     void writesAndReplacesWhole();
     void failureSaysWhyInTheUsersLanguage();
+    void readOnlyFileIsKept();
 
 private:
     QTemporaryDir folder;
@@ -126,6 +129,35 @@ void TestSavingOnWindows::failureSaysWhyInTheUsersLanguage()
     const QString reason = failure->section(u'。', 1);
     QVERIFY2(!reason.isEmpty() && reason.front().unicode() > 0x7f, qPrintable(reason));
     QCOMPARE(QDir().entryList(QDir::Files), QStringList{QStringLiteral("251111154403.txt")});
+}
+
+// A read-only file of the same name (a save within the same second) stays as it was, and the
+// save says why; nothing of the writing is left beside it.
+void TestSavingOnWindows::readOnlyFileIsKept()
+{
+    const QString name = QStringLiteral("251111154405.txt");
+    QFile earlier(name);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QVERIFY(earlier.write("earlier list\r\n") > 0);
+    earlier.close();
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup |
+                                            QFile::ReadOther));
+    const auto writable =
+        qScopeGuard([&] { QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner); });
+
+    const auto failure = writePrivateFile(name, QByteArrayLiteral("later list\r\n"));
+    QVERIFY(failure);
+    QVERIFY2(failure->startsWith(u"ファイル " +
+                                 QDir::toNativeSeparators(QDir().absoluteFilePath(name)) +
+                                 u" を保存できません。"),
+             qPrintable(*failure));
+    const QString reason = failure->section(u'。', 1);
+    QVERIFY2(!reason.isEmpty() && reason.front().unicode() > 0x7f, qPrintable(reason));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArrayLiteral("earlier list\r\n"));
+    QVERIFY(!QFileInfo(name).isWritable());
+    QCOMPARE(QDir().entryList(QDir::Files),
+             (QStringList{QStringLiteral("251111154403.txt"), name}));
 }
 
 QTEST_GUILESS_MAIN(TestSavingOnWindows)

@@ -64,6 +64,16 @@ bool writeAll(int fd, const QByteArray &content)
     return true;
 }
 
+// A file of that name that is read-only (its owner may not write it, which root would ignore)
+// is kept: the rename would replace it without a word. A symbolic link is not looked through:
+// the link itself is replaced and the file it points to left alone.
+bool isReadOnlyFile(const QByteArray &target)
+{
+    struct stat status {};
+    return ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           (status.st_mode & S_IWUSR) == 0;
+}
+
 } // namespace
 
 // Written to a new file beside the target and renamed over it, so the target is replaced whole or
@@ -73,6 +83,8 @@ bool writeAll(int fd, const QByteArray &content)
 std::optional<QString> writePrivateFile(const QString &path, const QByteArray &content)
 {
     const QByteArray target = QFile::encodeName(path);
+    if (isReadOnlyFile(target))
+        return failureText(path, EACCES);
     QByteArray temporary = target + QByteArrayLiteral(".XXXXXX");
     // mkostemp makes the file readable and writable by its owner only: the file holds
     // passwords in the clear.

@@ -101,9 +101,16 @@ std::optional<QString> writePrivateFile(const QString &path, const QByteArray &c
         return QStringLiteral("ファイル %1 を保存できません。%2").arg(target, systemReason(error));
     };
 
+    // A read-only file of that name is kept, and nothing is written beside it. A symbolic link
+    // is not looked through: the link itself is replaced, the file it points to left alone.
+    const std::wstring finalName = target.toStdWString();
+    const DWORD attributes = GetFileAttributesW(finalName.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return failure(ERROR_ACCESS_DENIED);
+
     // The new content goes to a file of its own beside the target, then takes the target's
     // place in one step: an earlier file is never left cut short.
-    const std::wstring finalName = target.toStdWString();
     const std::wstring folder =
         QDir::toNativeSeparators(QFileInfo(target).absolutePath()).toStdWString();
     wchar_t temporary[MAX_PATH + 16];
