@@ -7,7 +7,7 @@
 # virtual keyboard and pointer ready from the start. Run as root, the session belongs to nobody:
 # Mozc refuses root and IBus serves its own user only.
 # The program gets GNOME_SESSION_HOME (the session's home), DBUS_SESSION_BUS_ADDRESS and
-# WAYLAND_DISPLAY (the socket's absolute path).
+# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR).
 # Usage: with-gnome.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -201,7 +201,7 @@ shell_pid=$!
 started+=("$shell_pid")
 
 # Ready once the extension has unlocked Eval, the start-up is over with the overview closed,
-# and IBus runs with Mozc as the current input source.
+# and IBus runs with Mozc as the current input source, whose mode the shell knows.
 shell_ready() {
     process_ended "$shell_pid" && did_not_start gnome-shell "$home/shell.log"
     "${run_as[@]}" gdbus call --session --timeout 5 --dest org.gnome.Shell \
@@ -211,12 +211,25 @@ shell_ready() {
                 return false;
             t.Main.overview.hide();
             const source = t.keyboardModule.getInputSourceManager().currentSource;
-            return !t.Main.overview.visible && source?.id === "mozc-jp";
+            if (t.Main.overview.visible || source?.id !== "mozc-jp")
+                return false;
+            if (source.properties?.get(0))
+                return true;
+            // The shell replaces its IBus daemon once Xwayland is up, and a switch to Mozc
+            // made on the first daemon is lost with it: the source is chosen again, as the
+            // user would choose it.
+            const now = t.GLib.get_monotonic_time();
+            if (now - (t.lastActivation ?? 0) > 2000000) {
+                t.lastActivation = now;
+                source.activate(false);
+            }
+            return false;
         })()' 2>/dev/null | grep -q "(true, 'true')"
 }
-wait_until 300 0.1 shell_ready || did_not_start gnome-shell "$home/shell.log"
+wait_until 600 0.1 shell_ready || did_not_start gnome-shell "$home/shell.log"
 
-export WAYLAND_DISPLAY="$runtime/kanabell-gnome" GNOME_SESSION_HOME="$home"
+# By name in the runtime folder, as GNOME gives it to its programs.
+export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 if ((status != 0)); then

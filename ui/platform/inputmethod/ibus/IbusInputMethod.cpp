@@ -4,6 +4,7 @@
 #include "KeyHold.h"
 #include "Messages.h"
 #include "MozcEngine.h"
+#include "WaylandCaret.h"
 
 #include <QDBusMessage>
 #include <QObject>
@@ -291,6 +292,7 @@ private:
 
     IbusDaemon m_daemon;
     MozcEngine m_mozc;
+    WaylandCaret m_caret;
     KeyHold m_keyHold{[this](bool insideFocusHandler) { return holdNeeded(insideFocusHandler); }};
 
     bool m_inField = false;
