@@ -137,6 +137,7 @@ QJsonObject TestGnome::window() const
         const client = w.frame_rect_to_client_rect(frame);
         return JSON.stringify({
             focused: w.has_focus(),
+            maximized: w.get_maximized() !== 0,
             wayland: w.get_client_type() === t.Meta.WindowClientType.WAYLAND,
             client: [client.x, client.y, client.width, client.height],
         });
@@ -420,6 +421,22 @@ void TestGnome::typesHiraganaAtTheCaret()
     const bool wayland = platform == u"wayland";
     const QRect fieldOnScreen = onScreen(*field, wayland, clientOrigin);
     const QRect romajiOnScreen = onScreen(*romaji, wayland, clientOrigin);
+
+    // A maximise forced by the shell leaves the window as it was, with the focus.
+    const QSize size = rectFrom(shown.value("client"_L1)).size();
+    const auto backToNormal = [&] {
+        const QJsonObject now = window();
+        return !now.value("maximized"_L1).toBool(true) &&
+               rectFrom(now.value("client"_L1)).size() == size;
+    };
+    QVERIFY(eval(uR"((() => {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_pid() === %1);
+        actor.meta_window.maximize(kanabellTest.Meta.MaximizeFlags.BOTH);
+        return true;
+    })())"_s.arg(m_kanabell.processId()))
+                .toBool());
+    QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "the maximise changed it");
+    QVERIFY(window().value("focused"_L1).toBool());
 
     // The field has the focus from the start, in hiragana; leaving it puts Mozc's mode back.
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), u"あ"_s, waitLimitMs);
