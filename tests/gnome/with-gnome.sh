@@ -27,7 +27,7 @@ home="$(mktemp -d)"
 run_as=()
 started=()
 # Every process started here, and what they started in turn (the shell starts IBus, and Mozc's
-# server and renderer leave the engine's tree), ended by id, the newest first.
+# server and renderer leave the engine's tree), ended by id, what they started first.
 descendants() {
     local parents=("$@") children all=()
     while ((${#parents[@]})); do
