@@ -90,7 +90,7 @@ private:
     void clickAndType(QPoint point, const QString &keys) const;
     // Leaves the field, clicks back into it and types at once; then the text and Mozc's window.
     void typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
-                           const Ref &field, const QString &modeBefore, bool wayland);
+                           const Ref &field, const QString &modeBefore);
     void pressKey(uint keyval) const;
 
     QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
@@ -98,9 +98,9 @@ private:
     QList<Ref> children(const Ref &ref) const;
     QString name(const Ref &ref) const;
     QString text(const Ref &ref) const;
-    // Where a widget lies on screen. On X11 the program knows; a Wayland window knows only
-    // where the widget lies in it, and the shell where the window lies.
-    QRect onScreen(const Ref &ref, bool wayland, QPoint clientOrigin) const;
+    // Where a widget lies on screen, given where the shell put the window's client area: a
+    // Wayland window knows only where the widget lies in it.
+    QRect onScreen(const Ref &ref, QPoint clientOrigin) const;
     std::optional<Ref> find(const Ref &ref, const QString &wanted) const;
     std::optional<Ref> findInProgram(const QString &wanted) const;
 
@@ -242,20 +242,25 @@ QString TestGnome::text(const Ref &ref) const
         .toString();
 }
 
-QRect TestGnome::onScreen(const Ref &ref, bool wayland, QPoint clientOrigin) const
+QRect TestGnome::onScreen(const Ref &ref, QPoint clientOrigin) const
 {
+    const auto extents = [&](uint coordinates) {
+        const QDBusArgument reply =
+            call(ref, u"org.a11y.atspi.Component"_s, u"GetExtents"_s, {coordinates})
+                .arguments()
+                .value(0)
+                .value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        reply.beginStructure();
+        reply >> x >> y >> width >> height;
+        reply.endStructure();
+        return QRect(x, y, width, height);
+    };
+    // Where the window lies comes from the shell, which places it; Qt 6.4 on X11 gives a
+    // widget's size wrong in window coordinates, right in screen ones.
     constexpr uint screenCoordinates = 0;
     constexpr uint windowCoordinates = 1;
-    const QDBusArgument reply = call(ref, u"org.a11y.atspi.Component"_s, u"GetExtents"_s,
-                                     {wayland ? windowCoordinates : screenCoordinates})
-                                    .arguments()
-                                    .value(0)
-                                    .value<QDBusArgument>();
-    int x = 0, y = 0, width = 0, height = 0;
-    reply.beginStructure();
-    reply >> x >> y >> width >> height;
-    reply.endStructure();
-    return QRect(x, y, width, height).translated(wayland ? clientOrigin : QPoint());
+    return {clientOrigin + extents(windowCoordinates).topLeft(), extents(screenCoordinates).size()};
 }
 
 std::optional<Ref> TestGnome::find(const Ref &ref, const QString &wanted) const
@@ -320,7 +325,7 @@ void TestGnome::cleanup()
 }
 
 void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
-                                  const Ref &field, const QString &modeBefore, bool wayland)
+                                  const Ref &field, const QString &modeBefore)
 {
     // Leaving the field puts Mozc's mode back.
     clickAndType(romajiOnScreen.center(), QString());
@@ -406,21 +411,6 @@ void TestGnome::typesHiraganaAtTheCaret()
                  waitLimitMs),
              failureOutput().constData());
     QCOMPARE(shown.value("wayland"_L1).toBool(), platform == u"wayland");
-    const QPoint clientOrigin = rectFrom(shown.value("client"_L1)).topLeft();
-
-    std::optional<Ref> field;
-    std::optional<Ref> romaji;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     field = findInProgram(u"ひらがな"_s);
-                     romaji = findInProgram(u"ローマ字パスワード"_s);
-                     return field && romaji;
-                 },
-                 waitLimitMs),
-             "the fields are not on the accessibility bus");
-    const bool wayland = platform == u"wayland";
-    const QRect fieldOnScreen = onScreen(*field, wayland, clientOrigin);
-    const QRect romajiOnScreen = onScreen(*romaji, wayland, clientOrigin);
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
     const QSize size = rectFrom(shown.value("client"_L1)).size();
@@ -436,11 +426,27 @@ void TestGnome::typesHiraganaAtTheCaret()
     })())"_s.arg(m_kanabell.processId()))
                 .toBool());
     QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "the maximise changed it");
-    QVERIFY(window().value("focused"_L1).toBool());
+    shown = window();
+    QVERIFY(shown.value("focused"_L1).toBool());
+
+    const QPoint clientOrigin = rectFrom(shown.value("client"_L1)).topLeft();
+
+    std::optional<Ref> field;
+    std::optional<Ref> romaji;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     field = findInProgram(u"ひらがな"_s);
+                     romaji = findInProgram(u"ローマ字パスワード"_s);
+                     return field && romaji;
+                 },
+                 waitLimitMs),
+             "the fields are not on the accessibility bus");
+    const QRect fieldOnScreen = onScreen(*field, clientOrigin);
+    const QRect romajiOnScreen = onScreen(*romaji, clientOrigin);
 
     // The field has the focus from the start, in hiragana; leaving it puts Mozc's mode back.
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), u"あ"_s, waitLimitMs);
-    typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, modeBefore, wayland);
+    typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, modeBefore);
     if (QTest::currentTestFailed())
         return;
 
@@ -449,7 +455,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     if (platform == u"wayland") {
         const auto close = findInProgram(u"閉じる"_s);
         QVERIFY(close);
-        clickAndType(onScreen(*close, wayland, clientOrigin).center(), QString());
+        clickAndType(onScreen(*close, clientOrigin).center(), QString());
     } else {
         QVERIFY(eval(uR"((() => {
             const actor = global.get_window_actors().find(a => a.meta_window.get_pid() === %1);
