@@ -1,7 +1,5 @@
 #include "ToolkitInputContext.h"
 
-#include <QDBusObjectPath>
-
 using namespace Qt::StringLiterals;
 
 namespace ToolkitInputContext {
@@ -17,18 +15,10 @@ QDBusConnection connection()
     return QDBusConnection(u"QIBusProxy"_s); // the name Qt gives it
 }
 
-QString focusedPath()
+QDBusMessage focusedContextRequest()
 {
-    const QDBusConnection bus = connection();
-    if (!bus.isConnected())
-        return {};
-    const QDBusMessage reply =
-        bus.call(QDBusMessage::createMethodCall(ibusService, u"/org/freedesktop/IBus"_s,
-                                                ibusService, u"CurrentInputContext"_s),
-                 QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return {};
-    return reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    return QDBusMessage::createMethodCall(ibusService, u"/org/freedesktop/IBus"_s, ibusService,
+                                          u"CurrentInputContext"_s);
 }
 
 QDBusMessage call(const QString &path, const QString &method)

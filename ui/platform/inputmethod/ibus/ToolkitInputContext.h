@@ -13,8 +13,8 @@ namespace ToolkitInputContext {
 constexpr int timeoutMs = 1000;
 
 QDBusConnection connection();
-// The focused input context's path; empty when the daemon does not answer (in time).
-QString focusedPath();
+// Asks the daemon which input context has the focus.
+QDBusMessage focusedContextRequest();
 QDBusMessage call(const QString &path, const QString &method);
 
 } // namespace ToolkitInputContext

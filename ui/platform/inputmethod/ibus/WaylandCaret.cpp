@@ -36,10 +36,7 @@ void WaylandCaret::report()
 
     // Asked each time without waiting: the caret moves with every key typed.
     auto *current = new QDBusPendingCallWatcher(
-        bus.asyncCall(
-            QDBusMessage::createMethodCall(u"org.freedesktop.IBus"_s, u"/org/freedesktop/IBus"_s,
-                                           u"org.freedesktop.IBus"_s, u"CurrentInputContext"_s),
-            ToolkitInputContext::timeoutMs),
+        bus.asyncCall(ToolkitInputContext::focusedContextRequest(), ToolkitInputContext::timeoutMs),
         this);
     connect(current, &QDBusPendingCallWatcher::finished, this,
             [onSurface](QDBusPendingCallWatcher *call) {
