@@ -250,10 +250,17 @@ private:
             return false;
         const bool inHiragana = m_mozc.mode() == MozcEngine::hiraganaMode;
         if (m_inField && inHiragana) {
-            // Back in the field before it was decided: still to be put back on leaving.
+            // Back in the field before it was decided: still to be put back on leaving. Mozc
+            // may have taken the direct input and not said so yet, so hiragana is asked for
+            // again; where Mozc kept it, that changes nothing.
             m_mozc.stopAwaitingDirectMode();
             m_modeToRestore = MozcEngine::directMode;
-            return false;
+            m_daemon.call(m_mozc.activateMode(MozcEngine::hiraganaMode), replyTimeoutMs,
+                          [this](const QDBusMessage &reply) {
+                              if (answered(reply))
+                                  m_mozc.modeTaken(MozcEngine::hiraganaMode);
+                          });
+            return true;
         }
         if (!inHiragana || !m_mozc.isKnown() || m_globalEngine != MozcEngine::name) {
             m_mozc.stopAwaitingDirectMode(); // taken, or the user chose, or Mozc is gone
