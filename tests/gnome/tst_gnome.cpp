@@ -90,8 +90,11 @@ private:
     void clickAndType(QPoint point, const QString &keys) const;
     // Leaves the field, clicks back into it and types at once; then the text and Mozc's window.
     void typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
-                           const Ref &field, const QString &modeBefore);
+                           const Ref &field, const Ref &romaji, const QString &modeBefore);
     void pressKey(uint keyval) const;
+    // Clicks a widget until it has the keyboard focus (bounded): an X11 window under the shell
+    // can miss the first click it gets.
+    void clickUntilFocused(QPoint point, const Ref &widget) const;
 
     QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
                       const QVariantList &arguments = {}) const;
@@ -197,6 +200,22 @@ void TestGnome::clickAndType(QPoint point, const QString &keys) const
         return true;
     })())"_s.arg(keyvals.join(u',')))
                 .toBool());
+}
+
+void TestGnome::clickUntilFocused(QPoint point, const Ref &widget) const
+{
+    constexpr int focusedState = 12; // ATSPI_STATE_FOCUSED
+    const auto focused = [&] {
+        const QDBusMessage reply = call(widget, u"org.a11y.atspi.Accessible"_s, u"GetState"_s);
+        const auto words = qdbus_cast<QList<uint>>(reply.arguments().value(0));
+        return !words.isEmpty() && (words.at(0) >> focusedState) & 1U;
+    };
+    for (int attempt = 0; attempt < 5 && !focused(); ++attempt) {
+        clickAndType(point, QString());
+        if (QTest::qWaitFor(focused, 2000))
+            return;
+    }
+    QVERIFY2(focused(), "the click did not give the widget the focus");
 }
 
 void TestGnome::pressKey(uint keyval) const
@@ -325,10 +344,10 @@ void TestGnome::cleanup()
 }
 
 void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
-                                  const Ref &field, const QString &modeBefore)
+                                  const Ref &field, const Ref &romaji, const QString &modeBefore)
 {
     // Leaving the field puts Mozc's mode back.
-    clickAndType(romajiOnScreen.center(), QString());
+    clickUntilFocused(romajiOnScreen.center(), romaji);
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), modeBefore, waitLimitMs);
 
     // Clicked and typed into at once: every key reaches Mozc, in hiragana.
@@ -360,7 +379,7 @@ void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romaj
         QEXPECT_FAIL("", "keys typed in the instant of the click skip the input method", Continue);
     QCOMPARE(typed, u"かなべる"_s);
 
-    clickAndType(romajiOnScreen.center(), QString());
+    clickUntilFocused(romajiOnScreen.center(), romaji);
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), modeBefore, waitLimitMs);
 }
 
@@ -413,11 +432,12 @@ void TestGnome::typesHiraganaAtTheCaret()
     QCOMPARE(shown.value("wayland"_L1).toBool(), platform == u"wayland");
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
-    const QSize size = rectFrom(shown.value("client"_L1)).size();
+    // Back where it was, too: the clicks below go where the widgets were seen.
+    const QRect normal = rectFrom(shown.value("client"_L1));
     const auto backToNormal = [&] {
         const QJsonObject now = window();
         return !now.value("maximized"_L1).toBool(true) &&
-               rectFrom(now.value("client"_L1)).size() == size;
+               rectFrom(now.value("client"_L1)) == normal;
     };
     QVERIFY(eval(uR"((() => {
         const actor = global.get_window_actors().find(a => a.meta_window.get_pid() === %1);
@@ -446,7 +466,7 @@ void TestGnome::typesHiraganaAtTheCaret()
 
     // The field has the focus from the start, in hiragana; leaving it puts Mozc's mode back.
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), u"あ"_s, waitLimitMs);
-    typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, modeBefore);
+    typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, *romaji, modeBefore);
     if (QTest::currentTestFailed())
         return;
 
