@@ -110,3 +110,14 @@ if(UNIX AND NOT APPLE)
     set_property(TEST wayland waylandclipboard waylandcsd PROPERTY
         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
 endif()
+
+# The real program inside a private headless GNOME Shell session, natively on Wayland and
+# under Xwayland, with IBus and Mozc as GNOME runs them.
+if(UNIX AND NOT APPLE)
+    add_executable(tst_gnome gnome/tst_gnome.cpp)
+    target_link_libraries(tst_gnome PRIVATE Qt6::Test Qt6::DBus kanabell_common_cfg)
+    add_test(NAME gnome
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gnome/with-gnome.sh
+            $<TARGET_FILE:tst_gnome> $<TARGET_FILE:kanabell>)
+    set_property(TEST gnome PROPERTY TIMEOUT 300)
+endif()

@@ -16,6 +16,9 @@ else()
         platform/inputmethod/ibus/IbusDaemon.h platform/inputmethod/ibus/IbusDaemon.cpp
         platform/inputmethod/ibus/MozcEngine.h platform/inputmethod/ibus/MozcEngine.cpp
         platform/inputmethod/ibus/KeyHold.h platform/inputmethod/ibus/KeyHold.cpp
+        platform/inputmethod/ibus/ToolkitInputContext.h
+        platform/inputmethod/ibus/ToolkitInputContext.cpp
+        platform/inputmethod/ibus/WaylandCaret.h platform/inputmethod/ibus/WaylandCaret.cpp
         platform/inputmethod/ibus/DaemonAddress.h platform/inputmethod/ibus/DaemonAddress.cpp
         platform/inputmethod/ibus/Messages.h platform/inputmethod/ibus/Messages.cpp)
     target_link_libraries(kanabell_ui PRIVATE Qt6::DBus)

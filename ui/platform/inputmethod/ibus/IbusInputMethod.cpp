@@ -5,6 +5,7 @@
 #include "KeyHold.h"
 #include "Messages.h"
 #include "MozcEngine.h"
+#include "WaylandCaret.h"
 
 #include <QDBusMessage>
 #include <QObject>
@@ -253,10 +254,17 @@ private:
             return false;
         const bool inHiragana = m_mozc.mode() == MozcEngine::hiraganaMode;
         if (m_inField && inHiragana) {
-            // Back in the field before it was decided: still to be put back on leaving.
+            // Back in the field before it was decided: still to be put back on leaving. Mozc
+            // may have taken the direct input and not said so yet, so hiragana is asked for
+            // again; where Mozc kept it, that changes nothing.
             m_mozc.stopAwaitingDirectMode();
             m_modeToRestore = MozcEngine::directMode;
-            return false;
+            m_daemon.call(m_mozc.activateMode(MozcEngine::hiraganaMode), replyTimeoutMs,
+                          [this](const QDBusMessage &reply) {
+                              if (answered(reply))
+                                  m_mozc.modeTaken(MozcEngine::hiraganaMode);
+                          });
+            return true;
         }
         if (!inHiragana || !m_mozc.isKnown() || m_globalEngine != MozcEngine::name) {
             m_mozc.stopAwaitingDirectMode(); // taken, or the user chose, or Mozc is gone
@@ -296,6 +304,7 @@ private:
     PendingComposition m_composition;
     IbusDaemon m_daemon;
     MozcEngine m_mozc;
+    WaylandCaret m_caret;
     KeyHold m_keyHold{[this](bool insideFocusHandler) { return holdNeeded(insideFocusHandler); }};
 
     bool m_inField = false;

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Runs a test program inside a private, headless GNOME Shell session as GNOME runs it for a
+# user: Wayland with Xwayland, the shell's own IBus daemon with Mozc among the input sources, on
+# a private session bus and an empty private system bus (the shell looks for logind on a
+# system bus and stops when one it cannot use is there). A small shell extension of the test's
+# own unlocks the shell's Eval call, which the test drives the session through, and keeps a
+# virtual keyboard and pointer ready from the start. Run as root, the session belongs to nobody:
+# Mozc refuses root and IBus serves its own user only.
+# The program gets GNOME_SESSION_HOME (the session's home), DBUS_SESSION_BUS_ADDRESS and
+# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR).
+# Usage: with-gnome.sh PROGRAM [ARGUMENTS...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../server-user.sh"
+source "$here/../wait-until.sh"
+
+# Xwayland wants /tmp/.X11-unix world-writable with the sticky bit; a server started earlier by
+# another user may have made it otherwise. Run as root, the session gets a private one (the
+# sockets' abstract names, which clients use, stay shared, so display numbers cannot clash).
+if [[ $(id -u) -eq 0 && -z "${GNOME_SESSION_OWN_X11_DIR:-}" ]]; then
+    mkdir -p /tmp/.X11-unix
+    exec env GNOME_SESSION_OWN_X11_DIR=1 unshare --mount --propagation private /bin/sh -c \
+        'mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
+fi
+
+home="$(mktemp -d)"
+run_as=()
+started=()
+# Every process started here, and what they started in turn (the shell starts IBus, and Mozc's
+# server and renderer leave the engine's tree), ended by id, what they started first.
+descendants() {
+    local parents=("$@") children all=()
+    while ((${#parents[@]})); do
+        children="$(ps -o pid= --ppid "$(IFS=,; echo "${parents[*]}")" || true)"
+        read -r -a parents <<<"$(echo $children)"
+        all+=("${parents[@]}")
+    done
+    echo "${all[@]}"
+}
+cleanup() {
+    if ((${#started[@]})); then
+        local helpers
+        read -r -a helpers <<<"$(descendants "${started[@]}")"
+        for pid in "${helpers[@]}" "${started[@]}"; do
+            kill "$pid" 2>/dev/null || true
+        done
+        for pid in "${started[@]}"; do
+            wait_until 250 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        done
+        for pid in "${helpers[@]}"; do
+            wait_until 100 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+        done
+    fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+for program in gnome-shell Xwayland ibus-daemon dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+    command -v "$program" >/dev/null || { echo "$program is missing" >&2; exit 1; }
+done
+
+mkdir -p "$home"/{config,cache,data,bin,services} "$home/config/glib-2.0/settings"
+runtime="$home/runtime"
+mkdir -m 700 "$runtime"
+
+# Programs named among the arguments are copied, so that the session's user can run them
+# wherever the build lives.
+command=()
+for argument in "$@"; do
+    if [[ -f "$argument" && -x "$argument" ]]; then
+        cp "$argument" "$home/bin/"
+        argument="$home/bin/$(basename "$argument")"
+    fi
+    command+=("$argument")
+done
+
+# Buses: the session bus starts only the accessibility bus on demand, nothing else of the
+# desktop's services; the system bus has no services at all.
+for bus in session system; do
+    cat >"$home/$bus-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$bus</type>
+  <listen>unix:path=$home/$bus-bus</listen>
+  <auth>EXTERNAL</auth>
+  $([[ $bus == session ]] && echo "<servicedir>$home/services</servicedir>")
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+done
+cp /usr/share/dbus-1/services/org.a11y.Bus.service "$home/services/"
+
+# The user's settings, in a key file read at start: Mozc first among the input sources, so that
+# it is the engine when the session starts and a field's focus only changes its mode; nothing
+# that would open a window or animate. The shell is never asked to change them while it runs.
+shell_version="$(gnome-shell --version | grep -o '[0-9]\+' | head -n 1)"
+extension=kanabell-test@kanabell.invalid
+cat >"$home/config/glib-2.0/settings/keyfile" <<KEYS
+[org/gnome/desktop/input-sources]
+sources=[('ibus', 'mozc-jp'), ('xkb', 'us')]
+mru-sources=[('ibus', 'mozc-jp'), ('xkb', 'us')]
+
+[org/gnome/shell]
+enabled-extensions=['$extension']
+disable-user-extensions=false
+welcome-dialog-last-shown-version='$shell_version.0'
+
+[org/gnome/desktop/interface]
+enable-animations=false
+toolkit-accessibility=true
+
+[org/gnome/desktop/a11y/applications]
+screen-keyboard-enabled=false
+
+[org/gnome/desktop/session]
+idle-delay=uint32 0
+
+[org/gnome/desktop/screensaver]
+lock-enabled=false
+KEYS
+
+# The extension: the shell's Eval unlocked, the overview the shell opens at start closed, and
+# what the test reaches through Eval put where Eval finds it whatever the shell's module system.
+extension_dir="$home/data/gnome-shell/extensions/$extension"
+mkdir -p "$extension_dir"
+cat >"$extension_dir/metadata.json" <<JSON
+{"uuid": "$extension", "name": "Kanabell test", "description": "Test access",
+ "shell-version": ["$shell_version"]}
+JSON
+enable_body='
+        global.context.unsafe_mode = true;
+        Main.overview.hide();
+        const seat = Clutter.get_default_backend().get_default_seat();
+        globalThis.kanabellTest = {
+            keyboardModule, ibusManagerModule, Main, Meta, Clutter, GLib,
+            keys: seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE),
+            pointer: seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE),
+        };'
+if ((shell_version >= 45)); then
+    cat >"$extension_dir/extension.js" <<JS
+import Clutter from 'gi://Clutter';
+import GLib from 'gi://GLib';
+import Meta from 'gi://Meta';
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as keyboardModule from 'resource:///org/gnome/shell/ui/status/keyboard.js';
+import * as ibusManagerModule from 'resource:///org/gnome/shell/misc/ibusManager.js';
+
+export default class {
+    enable() {$enable_body
+    }
+    disable() {}
+}
+JS
+else
+    cat >"$extension_dir/extension.js" <<JS
+const { Clutter, GLib, Meta } = imports.gi;
+const Main = imports.ui.main;
+const keyboardModule = imports.ui.status.keyboard;
+const ibusManagerModule = imports.misc.ibusManager;
+
+function init() {
+    return {
+        enable() {$enable_body
+        },
+        disable() {},
+    };
+}
+JS
+fi
+
+use_home_as_its_user "$home"
+
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$runtime" GSETTINGS_BACKEND=keyfile \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/session-bus" \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$home/system-bus" \
+    XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome \
+    GNOME_SHELL_SESSION_MODE=user
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY QT_IM_MODULE GTK_IM_MODULE XMODIFIERS
+cd "$home"
+
+for bus in session system; do
+    "${run_as[@]}" dbus-daemon --nofork --config-file="$home/$bus-bus.conf" &
+    started+=($!)
+done
+wait_until 250 0.02 test -S "$home/session-bus" -a -S "$home/system-bus" ||
+    { echo "the buses did not start" >&2; exit 1; }
+
+
+"${run_as[@]}" gnome-shell --headless --wayland --virtual-monitor 1280x1024 \
+    --wayland-display kanabell-gnome >"$home/shell.log" 2>&1 </dev/null &
+shell_pid=$!
+started+=("$shell_pid")
+
+# Ready once the extension has unlocked Eval, the start-up is over with the overview closed,
+# and IBus runs with Mozc as the current input source, whose mode the shell knows.
+shell_ready() {
+    process_ended "$shell_pid" && did_not_start gnome-shell "$home/shell.log"
+    "${run_as[@]}" gdbus call --session --timeout 5 --dest org.gnome.Shell \
+        --object-path /org/gnome/Shell --method org.gnome.Shell.Eval '(() => {
+            const t = globalThis.kanabellTest;
+            if (!t || t.Main.layoutManager._startingUp)
+                return false;
+            t.Main.overview.hide();
+            const source = t.keyboardModule.getInputSourceManager().currentSource;
+            if (t.Main.overview.visible || source?.id !== "mozc-jp")
+                return false;
+            if (source.properties?.get(0))
+                return true;
+            // The shell replaces its IBus daemon once Xwayland is up, and a switch to Mozc
+            // made on the first daemon is lost with it: the source is chosen again, as the
+            // user would choose it.
+            const now = t.GLib.get_monotonic_time();
+            if (now - (t.lastActivation ?? 0) > 2000000) {
+                t.lastActivation = now;
+                source.activate(false);
+            }
+            return false;
+        })()' 2>/dev/null | grep -q "(true, 'true')"
+}
+wait_until 600 0.1 shell_ready || did_not_start gnome-shell "$home/shell.log"
+
+# By name in the runtime folder, as GNOME gives it to its programs.
+export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home"
+status=0
+"${run_as[@]}" "${command[@]}" || status=$?
+if ((status != 0)); then
+    echo "--- the shell's log:" >&2
+    tail -n 40 "$home/shell.log" >&2
+fi
+exit "$status"
