@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "DisplayConnection.h"
+#include "NormalWindowState.h"
 #include "OwnTitleBar.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     connecting.reset();
     quitOnTerminationSignals(app);
     drawOwnTitleBarsWhereNeeded(app);
+    keepFixedSizeWindowsNormal(app);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
     try {
         installFontSubstitutions();
