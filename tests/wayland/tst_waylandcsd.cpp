@@ -99,8 +99,10 @@ qsizetype pixelsChanged(const QImage &one, const QImage &other)
     return changed;
 }
 
-// A blinking text cursor changes a few hundred pixels at most; a window, many thousands.
+// A blinking text cursor changes a few hundred pixels at most; a menu, thousands; a window,
+// tens of thousands.
 constexpr qsizetype aCursorAtMost = 400;
+constexpr qsizetype aMenuAtLeast = 3000;
 constexpr qsizetype aWindowAtLeast = 20000;
 
 } // namespace
@@ -266,7 +268,14 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
     const QImage mainWindowOnly = westonScreen(m_weston);
     QImage before = mainWindowOnly;
     if (!opening.isEmpty()) {
-        pressKeys(u"alt+h"_s);
+        // The menu opens while its keys are held: Weston dismisses a menu whose grab does not
+        // come with the latest key's serial, and a release that comes first is a later key.
+        QCOMPARE(run(u"xdotool"_s, {u"keydown"_s, u"alt+h"_s}).exitCode, 0);
+        const bool menuShown = QTest::qWaitFor(
+            [&] { return pixelsChanged(westonScreen(m_weston), mainWindowOnly) > aMenuAtLeast; },
+            waitLimitMs);
+        QCOMPARE(run(u"xdotool"_s, {u"keyup"_s, u"alt+h"_s}).exitCode, 0);
+        QVERIFY2(menuShown, "the Help menu did not open");
         pressKeys(opening);
         before = newWindowShown(mainWindowOnly);
         QVERIFY(pixelsChanged(before, mainWindowOnly) > aWindowAtLeast);
@@ -293,11 +302,13 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
     QCOMPARE(m_kanabell.state(), QProcess::Running);
 
     if (!opening.isEmpty()) {
+        // Closed: no window left over the main window, whose menu bar may still show the
+        // Help menu's title as chosen.
         pressKeys(u"Escape"_s);
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         return pixelsChanged(westonScreen(m_weston), mainWindowOnly) <=
-                                aCursorAtMost;
+                         return pixelsChanged(westonScreen(m_weston), mainWindowOnly) <
+                                aMenuAtLeast;
                      },
                      waitLimitMs),
                  "the window did not close");
