@@ -398,16 +398,22 @@ void TestWayland::dialogsTurnDownFullScreen()
                    node.value("id"_L1).toInteger() != mainId;
         });
     };
-    type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s});
-    type({accessKey});
+    // An entry's key typed while the menu is still opening can be lost; the menu is then
+    // closed and opened again, a few times at most.
     std::optional<QJsonObject> shown;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     shown = dialog();
-                     return shown && rectOf(*shown, "deco_rect").height() > 0;
-                 },
-                 waitLimitMs),
-             "the window did not open");
+    const auto opened = [&] {
+        shown = dialog();
+        return shown && rectOf(*shown, "deco_rect").height() > 0;
+    };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        if (attempt > 0)
+            type({u"-k"_s, u"Escape"_s});
+        type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s});
+        type({accessKey});
+        if (QTest::qWaitFor(opened, waitLimitMs / 3))
+            break;
+    }
+    QVERIFY2(opened(), "the window did not open");
     const QSize ownSize = rectOf(*shown, "window_rect").size();
     if (size.isValid())
         QCOMPARE(ownSize, size);
