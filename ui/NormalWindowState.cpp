@@ -42,11 +42,10 @@ private:
             return;
         if (window.windowStates() & notNormal) {
             // Having acknowledged a maximised state, a Wayland window must next show itself
-            // at exactly the compositor's size, which this one cannot take: it shows nothing
-            // new until the compositor has the window back at its own size. Full screen only
-            // sets a largest size.
-            if ((window.windowStates() & Qt::WindowMaximized) &&
-                QGuiApplication::platformName().startsWith(u"wayland") &&
+            // at exactly the compositor's size, which this one cannot take; and Weston keeps a
+            // dialog full screen once it was drawn there, whatever it asks. The window shows
+            // nothing new until the compositor has it back at its own size.
+            if (QGuiApplication::platformName().startsWith(u"wayland") &&
                 widget->updatesEnabled()) {
                 widget->setUpdatesEnabled(false);
                 m_held.emplace_back(widget);
