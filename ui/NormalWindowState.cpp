@@ -11,6 +11,17 @@ namespace {
 
 constexpr Qt::WindowStates notNormal = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+// Having acknowledged a maximised state, a Wayland window must next show itself at exactly the
+// compositor's size, which a window of fixed size cannot take: it shows nothing new until the
+// compositor has it back at its own size. Qt 6.4 also keeps such a window at its own size when
+// made full screen, and Weston then keeps a dialog full screen once it was drawn there; later
+// Qt versions take the full-screen size and draw at it, which the compositor lets go again.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+constexpr Qt::WindowStates heldStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+#else
+constexpr Qt::WindowStates heldStates = Qt::WindowMaximized;
+#endif
+
 class NormalStateKeeper final : public QObject {
 public:
     using QObject::QObject;
@@ -41,12 +52,8 @@ private:
         if (!widget)
             return;
         if (window.windowStates() & notNormal) {
-            // Having acknowledged a maximised state, a Wayland window must next show itself
-            // at exactly the compositor's size, which this one cannot take; and Weston keeps a
-            // dialog full screen once it was drawn there, whatever it asks. The window shows
-            // nothing new until the compositor has it back at its own size.
             if (QGuiApplication::platformName().startsWith(u"wayland") &&
-                widget->updatesEnabled()) {
+                (window.windowStates() & heldStates) && widget->updatesEnabled()) {
                 widget->setUpdatesEnabled(false);
                 m_held.emplace_back(widget);
             }

@@ -314,8 +314,8 @@ void TestWayland::fullScreenRequestIsTurnedDown()
 
 void TestWayland::tilingLeavesTheWindowAsItWas()
 {
-    // Tiled, the compositor gives the window the size and place of a tile; the window keeps its
-    // own size, and floats as before once let go.
+    // Tiled, the compositor gives the window a tile's size and place; let go, the window floats
+    // again at its own size, still running and with its list.
     const qint64 id = mainWindow()->value("id"_L1).toInteger();
     const QString window = u"[con_id=%1]"_s.arg(id);
     QCOMPARE(run(u"swaymsg"_s, {window, u"floating"_s, u"disable"_s}).exitCode, 0);
@@ -337,9 +337,11 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
                  waitLimitMs),
              "the window did not float at its own size");
     QCOMPARE(m_kanabell.state(), QProcess::Running);
+    // Where it floats now. Qt 6.8 takes a tile's size while tiled, and sway may keep the
+    // floating frame at that size around the window, which is back at its own.
     m_frame = rectOf(*shown, "rect");
     m_titleBar = rectOf(*shown, "deco_rect");
-    m_window = rectOf(*shown, "window_rect").translated(m_frame.topLeft());
+    m_window = QRect(rectOf(*shown, "window_rect").topLeft() + m_frame.topLeft(), m_window.size());
 
     // The list is still there: its first line copies again.
     QCOMPARE(run(u"wl-copy"_s, {u"other"_s}).exitCode, 0);
