@@ -215,19 +215,6 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
-void TMainForm::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    // A desktop may still maximise the window or make it full screen on its own (a shortcut, a
-    // command); the window keeps its size and asks to be put back to normal.
-    const auto normal = [this] {
-        return windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
-    };
-    if (event->type() == QEvent::WindowStateChange && normal() != windowState())
-        QMetaObject::invokeMethod(
-            this, [this, normal] { setWindowState(normal()); }, Qt::QueuedConnection);
-}
-
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->HiraEdit && event->type() == QEvent::FocusIn)

@@ -41,7 +41,6 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
     std::unique_ptr<Ui::TMainForm> ui;
     Platform m_platform;

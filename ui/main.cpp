@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "DisplayConnection.h"
+#include "NormalWindowState.h"
 #include "OwnTitleBar.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     connecting.reset();
     quitOnTerminationSignals(app);
     drawOwnTitleBarsWhereNeeded(app);
+    keepFixedSizeWindowsNormal(app);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
     installToolkitTranslations(app);
     try {

@@ -101,12 +101,17 @@ private Q_SLOTS:
     void clicksCopyThePasswordAndALine();
     void windowCannotBeResized();
     void fullScreenRequestIsTurnedDown();
+    void tilingLeavesTheWindowAsItWas();
     void helpWindowOpensAndCloses();
+    void dialogsTurnDownFullScreen_data();
+    void dialogsTurnDownFullScreen();
     void quitsWithoutAWord();
 
 private:
     // The main window as the compositor has it; empty when it is not there (yet).
     std::optional<QJsonObject> mainWindow() const;
+    // The program's window that the compositor knows by this id.
+    std::optional<QJsonObject> windowWithId(qint64 id) const;
     // The given point of the client area, in the compositor's layout.
     QPoint onScreen(QPoint inClientArea) const;
     void click(QPoint inClientArea);
@@ -168,6 +173,14 @@ std::optional<QJsonObject> TestWayland::mainWindow() const
     return findWindow(windowTree(), [pid](const QJsonObject &node) {
         return node.value("pid"_L1).toInteger() == pid &&
                node.value("name"_L1).toString() == u"Kanabell";
+    });
+}
+
+std::optional<QJsonObject> TestWayland::windowWithId(qint64 id) const
+{
+    const qint64 pid = m_kanabell.processId();
+    return findWindow(windowTree(), [pid, id](const QJsonObject &node) {
+        return node.value("pid"_L1).toInteger() == pid && node.value("id"_L1).toInteger() == id;
     });
 }
 
@@ -299,6 +312,45 @@ void TestWayland::fullScreenRequestIsTurnedDown()
              paste().constData());
 }
 
+void TestWayland::tilingLeavesTheWindowAsItWas()
+{
+    // Tiled, the compositor gives the window a tile's size and place; let go, the window floats
+    // again at its own size, still running and with its list.
+    const qint64 id = mainWindow()->value("id"_L1).toInteger();
+    const QString window = u"[con_id=%1]"_s.arg(id);
+    QCOMPARE(run(u"swaymsg"_s, {window, u"floating"_s, u"disable"_s}).exitCode, 0);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const std::optional<QJsonObject> shown = windowWithId(id);
+                     return shown && shown->value("type"_L1).toString() == u"con";
+                 },
+                 waitLimitMs),
+             "the window was not tiled");
+    QCOMPARE(run(u"swaymsg"_s, {window, u"floating"_s, u"enable"_s}).exitCode, 0);
+    std::optional<QJsonObject> shown;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = windowWithId(id);
+                     return shown && shown->value("type"_L1).toString() == u"floating_con" &&
+                            rectOf(*shown, "geometry").size() == m_window.size();
+                 },
+                 waitLimitMs),
+             "the window did not float at its own size");
+    QCOMPARE(m_kanabell.state(), QProcess::Running);
+    // Where it floats now. Qt 6.8 takes a tile's size while tiled, and sway may keep the
+    // floating frame at that size around the window, which is back at its own.
+    m_frame = rectOf(*shown, "rect");
+    m_titleBar = rectOf(*shown, "deco_rect");
+    m_window = QRect(rectOf(*shown, "window_rect").topLeft() + m_frame.topLeft(), m_window.size());
+
+    // The list is still there: its first line copies again.
+    QCOMPARE(run(u"wl-copy"_s, {u"other"_s}).exitCode, 0);
+    QVERIFY(QTest::qWaitFor([] { return paste() == "other"; }, waitLimitMs));
+    click(resultMemoFirstLine);
+    QVERIFY2(QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs),
+             paste().constData());
+}
+
 void TestWayland::helpWindowOpensAndCloses()
 {
     const qint64 pid = m_kanabell.processId();
@@ -322,6 +374,69 @@ void TestWayland::helpWindowOpensAndCloses()
     QVERIFY2(QTest::qWaitFor([&] { return !helpWindow(); }, waitLimitMs),
              "the help window did not close");
     // Still the size it was, now that everything above has reached the program.
+    QCOMPARE(rectOf(*mainWindow(), "geometry").size(), m_window.size());
+}
+
+void TestWayland::dialogsTurnDownFullScreen_data()
+{
+    QTest::addColumn<QString>("accessKey");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("help window") << u"s"_s << QSize(484, 384);
+    QTest::newRow("version message") << u"a"_s << QSize();
+}
+
+void TestWayland::dialogsTurnDownFullScreen()
+{
+    QFETCH(QString, accessKey);
+    QFETCH(QSize, size);
+
+    // The Help menu's entry opens the window, which takes the keyboard.
+    const qint64 mainId = mainWindow()->value("id"_L1).toInteger();
+    const qint64 pid = m_kanabell.processId();
+    const auto dialog = [pid, mainId] {
+        return findWindow(windowTree(), [pid, mainId](const QJsonObject &node) {
+            return node.value("pid"_L1).toInteger() == pid &&
+                   node.value("type"_L1).toString().endsWith("con"_L1) &&
+                   node.value("id"_L1).toInteger() != mainId;
+        });
+    };
+    // An entry's key typed while the menu is still opening can be lost; the menu is then
+    // closed and opened again, a few times at most.
+    std::optional<QJsonObject> shown;
+    const auto opened = [&] {
+        shown = dialog();
+        return shown && rectOf(*shown, "deco_rect").height() > 0;
+    };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        if (attempt > 0)
+            type({u"-k"_s, u"Escape"_s});
+        type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s});
+        type({accessKey});
+        if (QTest::qWaitFor(opened, waitLimitMs / 3))
+            break;
+    }
+    QVERIFY2(opened(), "the window did not open");
+    const QSize ownSize = rectOf(*shown, "window_rect").size();
+    if (size.isValid())
+        QCOMPARE(ownSize, size);
+    const qint64 id = shown->value("id"_L1).toInteger();
+
+    QCOMPARE(run(u"swaymsg"_s, {u"[con_id=%1]"_s.arg(id), u"fullscreen"_s, u"enable"_s}).exitCode,
+             0);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = windowWithId(id);
+                     return shown && shown->value("fullscreen_mode"_L1).toInt() == 0 &&
+                            shown->value("type"_L1).toString() == u"floating_con" &&
+                            rectOf(*shown, "window_rect").size() == ownSize;
+                 },
+                 waitLimitMs),
+             "the window stayed full screen");
+
+    type({u"-k"_s, u"Escape"_s});
+    QVERIFY2(QTest::qWaitFor([&] { return !windowWithId(id); }, waitLimitMs),
+             "the window did not close");
+    QCOMPARE(m_kanabell.state(), QProcess::Running);
     QCOMPARE(rectOf(*mainWindow(), "geometry").size(), m_window.size());
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,35 @@ std::optional<ShownWindow> findWindow(const QString &westonWindow)
     return std::nullopt;
 }
 
+QImage westonScreen(const QString &westonWindow)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(westonWindow.toULongLong())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels differ between two pictures of Weston's screen.
+qsizetype pixelsChanged(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    qsizetype changed = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(other.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x)
+            changed += a[x] != b[x] ? 1 : 0;
+    }
+    return changed;
+}
+
+// A blinking text cursor changes a few hundred pixels at most; a menu, thousands; a window,
+// tens of thousands.
+constexpr qsizetype aCursorAtMost = 400;
+constexpr qsizetype aMenuAtLeast = 3000;
+constexpr qsizetype aWindowAtLeast = 20000;
+
 } // namespace
 
 class TestWaylandCsd : public QObject {
@@ -87,12 +117,18 @@ private Q_SLOTS:
     void titleBarIsTheProgramsOwn();
     void entryIsMade();
     void titleBarDoubleClickKeepsTheSize();
+    void compositorsMaximiseIsTurnedDown_data();
+    void compositorsMaximiseIsTurnedDown();
     void clickWhereTheToolkitPutsMaximise();
 
 private:
     void click(QPoint onScreen, int count = 1);
     QPoint onScreen(QPoint fromRomajiEdit) const { return m_shown.romajiEdit + fromRomajiEdit; }
     void listStillCopies();
+    void pressKeys(const QString &keys);
+    QByteArray programSaid() const;
+    // Waits until Weston's screen holds a new window over what it showed before, and returns it.
+    QImage newWindowShown(const QImage &before);
 
     QString m_weston;
     QProcess m_kanabell;
@@ -106,8 +142,11 @@ void TestWaylandCsd::initTestCase()
     m_weston = qEnvironmentVariable("WESTON_X_WINDOW");
     QVERIFY2(!home.isEmpty() && !m_weston.isEmpty(),
              "run this test through wayland/with-weston.sh");
+    // The program's side of the protocol on its stderr, to see what it asks of the compositor.
+    qputenv("WAYLAND_DEBUG", "client");
     m_stderrPath =
         WindowTest::startInWaylandSession(m_kanabell, home, QStringLiteral(KANABELL_BINARY));
+    qunsetenv("WAYLAND_DEBUG");
     QVERIFY(m_kanabell.waitForStarted());
 }
 
@@ -171,6 +210,117 @@ void TestWaylandCsd::titleBarDoubleClickKeepsTheSize()
     m_shown = *shown;
 }
 
+QByteArray TestWaylandCsd::programSaid() const
+{
+    QFile said(m_stderrPath);
+    return said.open(QIODevice::ReadOnly) ? said.readAll() : QByteArray("no stderr file");
+}
+
+void TestWaylandCsd::pressKeys(const QString &keys)
+{
+    QCOMPARE(run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"100"_s, keys}).exitCode, 0);
+}
+
+QImage TestWaylandCsd::newWindowShown(const QImage &before)
+{
+    // Settled: two pictures in a row alike (the window behind, now inactive, shows no cursor).
+    QImage previous;
+    QImage shown;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            previous = std::exchange(shown, westonScreen(m_weston));
+            return pixelsChanged(shown, before) > aWindowAtLeast &&
+                   pixelsChanged(shown, previous) == 0;
+        },
+        waitLimitMs);
+    if (!settled)
+        qWarning("no new window showed");
+    return shown;
+}
+
+void TestWaylandCsd::compositorsMaximiseIsTurnedDown_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("binding");
+    QTest::addColumn<QByteArray>("answer");
+
+    // The help window and the version message, by the Help menu's access keys.
+    const QStringList windows{u""_s, u"s"_s, u"a"_s};
+    const char *const names[] = {"main window", "help window", "version message"};
+    for (int i = 0; i < 3; ++i) {
+        // Weston's own shortcuts, with the keyboard focus in the window.
+        QTest::addRow("%s, maximise", names[i])
+            << windows[i] << u"super+shift+m"_s << QByteArray(".unset_maximized()");
+        QTest::addRow("%s, full screen", names[i])
+            << windows[i] << u"super+shift+f"_s << QByteArray(".unset_fullscreen()");
+    }
+}
+
+void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, binding);
+    QFETCH(QByteArray, answer);
+
+    QCOMPARE(m_kanabell.state(), QProcess::Running);
+    // Keys go to the X window under the pointer, and in Weston to the window clicked last.
+    click(QPoint(m_shown.outline.center().x(), m_shown.outline.top() + 12));
+    const QImage mainWindowOnly = westonScreen(m_weston);
+    QImage before = mainWindowOnly;
+    if (!opening.isEmpty()) {
+        // The menu opens while its keys are held: Weston dismisses a menu whose grab does not
+        // come with the latest key's serial, and a release that comes first is a later key.
+        QCOMPARE(run(u"xdotool"_s, {u"keydown"_s, u"alt+h"_s}).exitCode, 0);
+        const bool menuShown = QTest::qWaitFor(
+            [&] { return pixelsChanged(westonScreen(m_weston), mainWindowOnly) > aMenuAtLeast; },
+            waitLimitMs);
+        QCOMPARE(run(u"xdotool"_s, {u"keyup"_s, u"alt+h"_s}).exitCode, 0);
+        QVERIFY2(menuShown, "the Help menu did not open");
+        pressKeys(opening);
+        before = newWindowShown(mainWindowOnly);
+        QVERIFY(pixelsChanged(before, mainWindowOnly) > aWindowAtLeast);
+    }
+
+    const qsizetype answeredBefore = programSaid().count(answer);
+    pressKeys(binding);
+    // The program asks the compositor to put the window back, and it is back as it was: at its
+    // own size and place, drawn as before.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return m_kanabell.state() != QProcess::Running ||
+                            programSaid().count(answer) > answeredBefore;
+                 },
+                 waitLimitMs),
+             "the program did not ask to be put back");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return m_kanabell.state() != QProcess::Running ||
+                            pixelsChanged(westonScreen(m_weston), before) <= aCursorAtMost;
+                 },
+                 waitLimitMs),
+             "the window did not come back as it was");
+    QCOMPARE(m_kanabell.state(), QProcess::Running);
+
+    if (!opening.isEmpty()) {
+        // Closed: no window left over the main window, whose menu bar may still show the
+        // Help menu's title as chosen.
+        pressKeys(u"Escape"_s);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return pixelsChanged(westonScreen(m_weston), mainWindowOnly) <
+                                aMenuAtLeast;
+                     },
+                     waitLimitMs),
+                 "the window did not close");
+    }
+    listStillCopies();
+    const std::optional<ShownWindow> shown = findWindow(m_weston);
+    QVERIFY(shown);
+    QCOMPARE(shown->outline, m_shown.outline);
+    const QByteArray said = programSaid();
+    QVERIFY2(!said.contains("error"), said.constData());
+}
+
 void TestWaylandCsd::clickWhereTheToolkitPutsMaximise()
 {
     // The toolkit's maximise button: 40 pixels in from the right, in the middle of its bar.
@@ -182,10 +332,8 @@ void TestWaylandCsd::clickWhereTheToolkitPutsMaximise()
     QCOMPARE(m_kanabell.state(), QProcess::Running);
     QCOMPARE(paste(), QByteArray("kanabell"));
 
-    QFile said(m_stderrPath);
-    QVERIFY(said.open(QIODevice::ReadOnly));
-    const QByteArray text = said.readAll();
-    QVERIFY2(!text.contains("error"), text.constData());
+    const QByteArray said = programSaid();
+    QVERIFY2(!said.contains("error"), said.constData());
 }
 
 QTEST_MAIN(TestWaylandCsd)
