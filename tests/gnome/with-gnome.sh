@@ -19,8 +19,14 @@ source "$here/../wait-until.sh"
 # sockets' abstract names, which clients use, stay shared, so display numbers cannot clash).
 if [[ $(id -u) -eq 0 && -z "${GNOME_SESSION_OWN_X11_DIR:-}" ]]; then
     mkdir -p /tmp/.X11-unix
-    exec env GNOME_SESSION_OWN_X11_DIR=1 unshare --mount --propagation private /bin/sh -c \
-        'mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
+    if unshare --mount --propagation private true 2>/dev/null; then
+        exec env GNOME_SESSION_OWN_X11_DIR=1 unshare --mount --propagation private /bin/sh -c \
+            'mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
+    fi
+    # Inside a chroot the root is no mount point, so no mount namespace can be made private:
+    # the shared folder is given the owner and mode every X server expects of it instead.
+    chown root:root /tmp/.X11-unix
+    chmod 1777 /tmp/.X11-unix
 fi
 
 home="$(mktemp -d)"
