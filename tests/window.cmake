@@ -116,6 +116,7 @@ endif()
 if(UNIX AND NOT APPLE)
     add_executable(tst_gnome gnome/tst_gnome.cpp)
     target_link_libraries(tst_gnome PRIVATE Qt6::Test Qt6::DBus kanabell_common_cfg)
+    target_include_directories(tst_gnome PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME gnome
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gnome/with-gnome.sh
             $<TARGET_FILE:tst_gnome> $<TARGET_FILE:kanabell>)

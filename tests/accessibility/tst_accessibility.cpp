@@ -1,6 +1,7 @@
 // The real program as a screen reader meets it: through the AT-SPI accessibility bus, with the
 // same calls and events a screen reader uses (tests/accessibility/with-accessibility-bus.sh
 // starts the bus).
+#include "AccessibleRef.h"
 #include "WindowTestSupport.h"
 
 #include <QDBusArgument>
@@ -23,32 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An object on the accessibility bus: the program's connection and the object's path.
-struct Ref {
-    QString service;
-    QDBusObjectPath path;
-    bool operator==(const Ref &other) const
-    {
-        return service == other.service && path == other.path;
-    }
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const Ref &ref)
-{
-    argument.beginStructure();
-    argument << ref.service << ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, Ref &ref)
-{
-    argument.beginStructure();
-    argument >> ref.service >> ref.path;
-    argument.endStructure();
-    return argument;
-}
 
 struct Relation {
     uint type = 0;
@@ -73,7 +48,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, Relation &relatio
 
 } // namespace
 
-Q_DECLARE_METATYPE(Ref)
 Q_DECLARE_METATYPE(Relation)
 
 namespace {

@@ -4,6 +4,8 @@
 // shell's virtual keyboard and pointer, its windows, its input source with Mozc's mode, and
 // where it anchors Mozc's candidate window. The window's fields are read as a screen reader
 // reads them, through the accessibility bus.
+#include "accessibility/AccessibleRef.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,28 +31,6 @@ constexpr int answerLimitMs = 5000;
 
 QString kanabellBinary;
 
-// An object on the accessibility bus: the program's connection and the object's path.
-struct Ref {
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const Ref &ref)
-{
-    argument.beginStructure();
-    argument << ref.service << ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, Ref &ref)
-{
-    argument.beginStructure();
-    argument >> ref.service >> ref.path;
-    argument.endStructure();
-    return argument;
-}
-
 // A rectangle as Clutter, Mutter and AT-SPI give one: [x, y, width, height].
 QRect rectFrom(const QJsonValue &value)
 {
@@ -65,8 +45,6 @@ QByteArray describe(const QRect &rect)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Ref)
 
 class TestGnome : public QObject {
     Q_OBJECT
