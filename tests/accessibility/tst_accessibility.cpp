@@ -278,8 +278,12 @@ void AccessibilityTest::initTestCase()
                        QDBusObjectPath(u"/org/a11y/atspi/registry"_s)};
     for (const QString &event : {u"object:state-changed:showing"_s, u"object:announcement"_s,
                                  u"object:state-changed:focused"_s}) {
-        const QDBusMessage reply =
-            call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s, {event});
+        // The registry is started by the first call to it, and on a busy machine a starting
+        // registry was seen to drop that call unanswered: it is asked again, a few times.
+        QDBusMessage reply;
+        for (int attempt = 0; attempt < 5 && reply.type() != QDBusMessage::ReplyMessage;
+             ++attempt)
+            reply = call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s, {event});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
     for (const QString &member : {u"StateChanged"_s, u"Announcement"_s})
