@@ -281,8 +281,7 @@ void AccessibilityTest::initTestCase()
         // The registry is started by the first call to it, and on a busy machine a starting
         // registry was seen to drop that call unanswered: it is asked again, a few times.
         QDBusMessage reply;
-        for (int attempt = 0; attempt < 5 && reply.type() != QDBusMessage::ReplyMessage;
-             ++attempt)
+        for (int attempt = 0; attempt < 5 && reply.type() != QDBusMessage::ReplyMessage; ++attempt)
             reply = call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s, {event});
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     }
