@@ -120,5 +120,5 @@ if(UNIX AND NOT APPLE)
     add_test(NAME gnome
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/gnome/with-gnome.sh
             $<TARGET_FILE:tst_gnome> $<TARGET_FILE:kanabell>)
-    set_property(TEST gnome PROPERTY TIMEOUT 300)
+    set_tests_properties(gnome PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()

@@ -14,6 +14,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../server-user.sh"
 source "$here/../wait-until.sh"
 
+# GNOME 48 (Debian 13) starts its X11 services through its own systemd unit and switches IBus
+# engines in a way this headless session does not yet provide: the session is known to run on
+# GNOME 43 (Debian 12) only, and says so instead of failing elsewhere.
+if (($(gnome-shell --version | grep -o '[0-9]\+' | head -n 1) > 43)); then
+    echo "skipped: the headless GNOME session runs on GNOME 43 only, not $(gnome-shell --version)"
+    exit 77
+fi
+
 # Xwayland wants /tmp/.X11-unix world-writable with the sticky bit; a server started earlier by
 # another user may have made it otherwise. Run as root, the session gets a private one (the
 # sockets' abstract names, which clients use, stay shared, so display numbers cannot clash).
