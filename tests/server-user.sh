@@ -35,3 +35,20 @@ give_sanitizer_files() {
         export "$variable=$(IFS=:; echo "${rewritten[*]}")"
     done
 }
+
+# copy_programs_into HOME ARGUMENT...: sets the array command to the arguments, with each program
+# named among them (an executable file) copied into HOME/bin and named by its copy, so that the
+# home's user can run it wherever the build lives.
+copy_programs_into() {
+    local home="$1" argument
+    shift
+    mkdir -p "$home/bin"
+    command=()
+    for argument in "$@"; do
+        if [[ -f "$argument" && -x "$argument" ]]; then
+            cp "$argument" "$home/bin/"
+            argument="$home/bin/$(basename "$argument")"
+        fi
+        command+=("$argument")
+    done
+}

@@ -71,16 +71,7 @@ mkdir -p "$home"/{config,cache,data,bin,services} "$home/config/glib-2.0/setting
 runtime="$home/runtime"
 mkdir -m 700 "$runtime"
 
-# Programs named among the arguments are copied, so that the session's user can run them
-# wherever the build lives.
-command=()
-for argument in "$@"; do
-    if [[ -f "$argument" && -x "$argument" ]]; then
-        cp "$argument" "$home/bin/"
-        argument="$home/bin/$(basename "$argument")"
-    fi
-    command+=("$argument")
-done
+copy_programs_into "$home" "$@"
 
 # Buses: the session bus starts only the accessibility bus on demand, nothing else of the
 # desktop's services; the system bus has no services at all.

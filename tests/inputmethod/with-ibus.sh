@@ -38,14 +38,7 @@ trap cleanup EXIT
 
 mkdir -p "$home"/{config,cache,data,runtime,bin}
 chmod 700 "$home/runtime"
-command=()
-for argument in "$@"; do
-    if [[ -f "$argument" && -x "$argument" ]]; then
-        cp "$argument" "$home/bin/"
-        argument="$home/bin/$(basename "$argument")"
-    fi
-    command+=("$argument")
-done
+copy_programs_into "$home" "$@"
 use_home_as_its_user "$home"
 
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
