@@ -164,7 +164,7 @@ window_tests() {
     product_version=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc |
         sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
     grep -q "VALUE \"ProductVersion\", \"$product_version\"" <<<"$resources" &&
-        grep -q "PRODUCTVERSION ${product_version//./,},0" <<<"$resources" &&
+        grep -q " PRODUCTVERSION ${product_version//./, }, 0$" <<<"$resources" &&
         grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
         { echo "the installer's versions are not $version and $product_version" >&2; return 1; }
 

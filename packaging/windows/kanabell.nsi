@@ -23,7 +23,7 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "Kanabell"
 ; The shortcut's description: the launcher's Japanese comment.
-!searchparse /file "${__FILEDIR__}/../org.kanabell.Kanabell.desktop" "Comment[ja]=" DESCRIPTION
+!searchparse /file "../org.kanabell.Kanabell.desktop" "Comment[ja]=" DESCRIPTION
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kanabell"
 
 Name "${PRODUCT}"
