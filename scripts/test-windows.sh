@@ -153,7 +153,7 @@ window_tests() {
     grep -q 'GCC Runtime Library Exception' "$folder/licenses/gcc-mingw-w64.txt" ||
         { echo "licenses/gcc-mingw-w64.txt does not state the runtime exception" >&2; return 1; }
     # Without a key nothing is signed: no certificate table in the programs and the installer.
-    unsigned() { "$mingw-objdump" -p "$1" | grep -q '^Entry 4 0*0 0*0 Security Directory'; }
+    unsigned() { "$mingw-objdump" -p "$1" | grep '^Entry 4 0*0 0*0 Security Directory' >/dev/null; }
     for file in "$folder/kanabell.exe" "$folder/kanabell-romaji.exe" \
         "$dist/kanabell-$version-windows-x64-setup.exe"; do
         unsigned "$file" || { echo "$file is signed without a key" >&2; return 1; }
