@@ -232,9 +232,10 @@ window_tests() {
     # The size Settings shows, in KiB: the installed folder's.
     local estimated size
     estimated=$("$wine" reg query "$key" /v EstimatedSize | tr -d '\r' | sed -n 's/.*REG_DWORD *0x//p')
+    estimated=$((16#${estimated:-0}))
     size=$(du -sk "$installed" | cut -f1)
-    ((estimated > 0 && 16#$estimated * 10 > size * 9 && 16#$estimated < size * 11 / 10)) ||
-        { echo "EstimatedSize is 0x$estimated KiB; the folder holds $size KiB" >&2; return 1; }
+    ((estimated * 10 > size * 9 && estimated < size * 11 / 10)) ||
+        { echo "EstimatedSize is $estimated KiB; the folder holds $size KiB" >&2; return 1; }
     # The shortcut's description, which Windows shows as its tooltip (UTF-16 in the link).
     local description
     description=$(sed -n 's/^Comment\[ja\]=//p' packaging/org.kanabell.Kanabell.desktop)
@@ -270,7 +271,9 @@ window_tests() {
     tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe"
 
     step "Installing again silently, now that it has ended"
-    "$wine" "$setup" /S
+    # Its process ends a moment after its window: until then the installer refuses, as tested.
+    wait_until 60 0.5 "$wine" "$setup" /S ||
+        { echo "the installer failed after the program ended" >&2; return 1; }
     diff <(cd "$folder" && find . -type f | sort) \
         <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
 
