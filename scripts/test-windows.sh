@@ -239,7 +239,8 @@ window_tests() {
     # The shortcut's description, which Windows shows as its tooltip (UTF-16 in the link).
     local description
     description=$(sed -n 's/^Comment\[ja\]=//p' packaging/org.kanabell.Kanabell.desktop)
-    grep -qF "$(printf %s "$description" | iconv -t UTF-16LE)" "$shortcut" ||
+    hex() { od -An -tx1 -v | tr -d ' \n'; }
+    [[ "$(hex <"$shortcut")" == *"$(printf %s "$description" | iconv -t UTF-16LE | hex)"* ]] ||
         { echo "the shortcut has no description" >&2; return 1; }
 
     step "The installed window, started from its shortcut"
