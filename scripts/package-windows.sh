@@ -5,6 +5,9 @@
 #                                            the DLLs and plugins they load, stripped, and the
 #                                            toolkit's Japanese translations
 #   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
+# Both hold licenses/, the licence texts of what they ship (scripts/windows-licenses.sh). With
+# KANABELL_SIGN_PKCS12 set, the programs, the uninstaller and the installer are Authenticode-
+# signed (scripts/sign-windows.sh); without it nothing is signed.
 # Installs what is missing.
 # Usage: scripts/package-windows.sh [--toolkit-only] [--output DIR]
 #   --toolkit-only  only build (or find) the toolkit, to warm the cache of a new machine
@@ -75,6 +78,8 @@ while ((${#pending[@]})); do
     done < <(imports_of "$file")
 done
 "$mingw-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
+scripts/windows-licenses.sh "$folder"
+scripts/sign-windows.sh "$folder/kanabell.exe" "$folder/kanabell-romaji.exe"
 (cd "$folder" && find . -type f | sort | sed 's|^\./||')
 
 step "Zip"
@@ -102,9 +107,16 @@ trap 'rm -rf "$nsis_lists"' EXIT
     find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
 ) >"$nsis_lists/remove.nsh"
-makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSOURCE=$folder" \
+product_version=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc |
+    sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
+# The uninstaller is signed inside makensis, before it is packed.
+sign=()
+[[ -z "${KANABELL_SIGN_PKCS12:-}" ]] || sign=("-DSIGN=$PWD/scripts/sign-windows.sh")
+makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DPRODUCT_VERSION=$product_version" \
+    "${sign[@]}" "-DSOURCE=$folder" \
     "-DFILES=$nsis_lists/files.nsh" "-DREMOVE=$nsis_lists/remove.nsh" \
     "-DICON=$PWD/packaging/icons/kanabell.ico" "-DOUTFILE=$output/$name-setup.exe" \
     packaging/windows/kanabell.nsi
+scripts/sign-windows.sh "$output/$name-setup.exe"
 ls -l "$output/$name-setup.exe"
 step "Done"

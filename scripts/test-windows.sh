@@ -10,7 +10,9 @@
 # packaged (scripts/package-windows.sh), and tested under Wine on a private Xvfb in a Japanese
 # locale (code page 932): a QtTest program of the real window driven through Windows' own
 # input, then the installer's silent install, the program started from its Start-menu shortcut
-# and driven through X, and the silent uninstall.
+# and driven through X, and the silent uninstall. The installer tested is signed with a
+# throw-away certificate; while the program runs, the uninstaller and the installer must fail
+# and change nothing.
 # Installs what is missing.
 # Usage: scripts/test-windows.sh [--window]
 set -euo pipefail
@@ -141,6 +143,52 @@ window_tests() {
     # checked after installing).
     [[ -s "$folder/translations/qtbase_ja.qm" ]] ||
         { echo "the program's folder holds no translations/qtbase_ja.qm" >&2; return 1; }
+    # The licence texts of what it ships, from Debian's copyright files.
+    local text
+    for text in README Kanabell qt6-base qt6-translations gcc-mingw-w64 mingw-w64 \
+        common-licenses/LGPL-3 common-licenses/GPL-3; do
+        [[ -s "$folder/licenses/$text.txt" ]] ||
+            { echo "the program's folder holds no licenses/$text.txt" >&2; return 1; }
+    done
+    grep -q 'GCC Runtime Library Exception' "$folder/licenses/gcc-mingw-w64.txt" ||
+        { echo "licenses/gcc-mingw-w64.txt does not state the runtime exception" >&2; return 1; }
+    # Without a key nothing is signed: no certificate table in the programs and the installer.
+    unsigned() { "$mingw-objdump" -p "$1" | grep '^Entry 4 0*0 0*0 Security Directory' >/dev/null; }
+    for file in "$folder/kanabell.exe" "$folder/kanabell-romaji.exe" \
+        "$dist/kanabell-$version-windows-x64-setup.exe"; do
+        unsigned "$file" || { echo "$file is signed without a key" >&2; return 1; }
+    done
+    # The installer carries the program's versions.
+    resources=$("$mingw-windres" -i "$dist/kanabell-$version-windows-x64-setup.exe" -O rc)
+    local product_version
+    product_version=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc |
+        sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
+    grep -q "VALUE \"ProductVersion\", \"$product_version\"" <<<"$resources" &&
+        grep -q " PRODUCTVERSION ${product_version//./, }, 0$" <<<"$resources" &&
+        grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
+        { echo "the installer's versions are not $version and $product_version" >&2; return 1; }
+
+    step "Packaging again, signed with a throw-away certificate"
+    local keys="$scratch/keys" signed="$PWD/build-windows-window/dist-signed"
+    mkdir -m 700 "$keys"
+    openssl rand -hex 16 >"$keys/password"
+    openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -nodes -subj "/CN=Kanabell test" \
+        -keyout "$keys/key.pem" -out "$keys/certificate.pem" 2>/dev/null
+    openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/certificate.pem" \
+        -passout "file:$keys/password" -out "$keys/sign.p12"
+    KANABELL_SIGN_PKCS12="$keys/sign.p12" KANABELL_SIGN_PASSWORD_FILE="$keys/password" \
+        scripts/package-windows.sh --output "$signed"
+    verify() { osslsigncode verify -CAfile "$keys/certificate.pem" -in "$1" >"$scratch/verify.txt" 2>&1 || {
+        cat "$scratch/verify.txt" >&2
+        echo "$1 carries no valid signature" >&2
+        return 1
+    }; }
+    verify "$signed/kanabell-$version-windows-x64/kanabell.exe"
+    verify "$signed/kanabell-$version-windows-x64/kanabell-romaji.exe"
+    local setup="$signed/kanabell-$version-windows-x64-setup.exe"
+    verify "$setup"
+    echo "kanabell.exe, kanabell-romaji.exe and the installer are signed"
+
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
 
@@ -170,8 +218,8 @@ window_tests() {
     qtest tst_saving_win
     qtest tst_window_win
 
-    step "Installing silently"
-    "$wine" "$dist/kanabell-$version-windows-x64-setup.exe" /S
+    step "Installing silently (the signed installer)"
+    "$wine" "$setup" /S
     installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Kanabell"
     shortcut="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kanabell.lnk"
     key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kanabell'
@@ -179,15 +227,60 @@ window_tests() {
         <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
     [[ -f "$shortcut" ]] || { echo "no Start-menu shortcut at $shortcut" >&2; return 1; }
     "$wine" reg query "$key" /v QuietUninstallString
+    verify "$installed/uninstall.exe"
+    verify "$installed/kanabell.exe"
+    # The size Settings shows, in KiB: the installed folder's.
+    local estimated size
+    estimated=$("$wine" reg query "$key" /v EstimatedSize | tr -d '\r' | sed -n 's/.*REG_DWORD *0x//p')
+    estimated=$((16#${estimated:-0}))
+    size=$(du -sk "$installed" | cut -f1)
+    ((estimated * 10 > size * 9 && estimated < size * 11 / 10)) ||
+        { echo "EstimatedSize is $estimated KiB; the folder holds $size KiB" >&2; return 1; }
+    # The shortcut's description, which Windows shows as its tooltip (UTF-16 in the link).
+    local description
+    description=$(sed -n 's/^Comment\[ja\]=//p' packaging/org.kanabell.Kanabell.desktop)
+    hex() { od -An -tx1 -v | tr -d ' \n'; }
+    [[ "$(hex <"$shortcut")" == *"$(printf %s "$description" | iconv -t UTF-16LE | hex)"* ]] ||
+        { echo "the shortcut has no description" >&2; return 1; }
 
-    step "The installed window, started from its shortcut, driven through X"
+    step "The installed window, started from its shortcut"
     wine_ja start /unix "$shortcut"
+    source tests/wait-until.sh
+    wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
+        { echo "the installed window did not open" >&2; return 1; }
+
+    step "Uninstalling and installing while it runs: both fail and change nothing"
+    # Every file and folder with the time its inode last changed: a replaced or removed file
+    # shows.
+    state() { find "$installed" "$shortcut" -printf '%p %C@\n' | sort; }
+    local before status
+    before=$(state)
+    # The uninstaller run where it is, as NSIS's "_?=" does, so that its exit code is seen.
+    status=0
+    "$wine" "$installed/uninstall.exe" /S "_?=$("$wine" winepath -w "$installed" | tr -d '\r')" ||
+        status=$?
+    ((status != 0)) || { echo "the uninstaller succeeded with the program running" >&2; return 1; }
+    status=0
+    "$wine" "$setup" /S || status=$?
+    ((status != 0)) || { echo "the installer succeeded with the program running" >&2; return 1; }
+    diff <(echo "$before") <(state) ||
+        { echo "the program was changed while it ran" >&2; return 1; }
+    "$wine" reg query "$key" /v QuietUninstallString >/dev/null
+    echo "the uninstaller and the installer failed with the program running and left it whole"
+
+    step "The installed window driven through X"
     tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe"
+
+    step "Installing again silently, now that it has ended"
+    # Its process ends a moment after its window: until then the installer refuses, as tested.
+    wait_until 60 0.5 "$wine" "$setup" /S ||
+        { echo "the installer failed after the program ended" >&2; return 1; }
+    diff <(cd "$folder" && find . -type f | sort) \
+        <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
 
     step "Uninstalling silently"
     "$wine" "$installed/uninstall.exe" /S
     # The uninstaller runs on from a copy of itself: wait (bounded) for it to finish.
-    source tests/wait-until.sh
     gone() { [[ ! -e "$installed" && ! -e "$shortcut" ]]; }
     if ! wait_until 100 0.2 gone || "$wine" reg query "$key" >/dev/null 2>&1; then
         echo "the uninstaller left files, the shortcut or the registry key behind" >&2

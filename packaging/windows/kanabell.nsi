@@ -2,13 +2,15 @@
 ; into %LOCALAPPDATA%\Programs\Kanabell, adds a Start-menu shortcut and registers the
 ; uninstaller under the user's installed apps. /S installs or uninstalls silently.
 ; Built by scripts/package-windows.sh, which defines:
-;   VERSION   the program's version (1.2.3.4)
+;   VERSION   the program's file version (1.2.3.4)
+;   PRODUCT_VERSION  the program's product version (1.2.3), from its version record
 ;   SOURCE    the folder holding the portable program (kanabell.exe, its DLLs and plugins, and
 ;             the toolkit's Japanese translations in translations\)
 ;   FILES     an include file with one "File" line per file of SOURCE, made from that folder
 ;   REMOVE    an include file with the matching "Delete" and "RMDir" lines
 ;   ICON      the program's icon (.ico)
 ;   OUTFILE   the installer to write
+;   SIGN      (optional) a command that signs the file named after it, for the uninstaller
 ; A 64-bit installer for a 64-bit program (and for 64-bit Wine, which runs no 32-bit code).
 Target amd64-unicode
 ManifestDPIAware true
@@ -16,8 +18,12 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
 
 !define PRODUCT "Kanabell"
+; The shortcut's description: the launcher's Japanese comment.
+!searchparse /file "../org.kanabell.Kanabell.desktop" "Comment[ja]=" DESCRIPTION
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kanabell"
 
 Name "${PRODUCT}"
@@ -25,16 +31,29 @@ OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Kanabell"
 ; A later installer updates the same folder.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
-VIProductVersion "${VERSION}"
+; The same versions as the program's own record.
+VIProductVersion "${PRODUCT_VERSION}.0"
+VIFileVersion "${VERSION}"
 VIAddVersionKey /LANG=1041 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1041 "FileDescription" "Kanabell セットアップ"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "ProductVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1041 "LegalCopyright" "© 2025-2026 The Kanabell developers"
+
+BrandingText "Kanabell ${PRODUCT_VERSION}"
+!ifdef SIGN
+    ; Signed after NSIS writes it and before it is packed into the installer.
+    !uninstfinalize '${SIGN} "%1"' = 0
+!endif
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kanabell.exe"
+; The notices of the libraries shipped with the program, shown for information: nothing to
+; accept.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "これらのライセンス文書は、インストール先の licenses フォルダーにも入ります。"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${SOURCE}/licenses/README.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -42,15 +61,47 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "© 2025-2026 The Kanabell developer
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
 
+; A running Kanabell holds its programs and DLLs open, and Windows refuses to replace or
+; delete them: found before anything is changed, so that no half-updated or half-removed
+; program is left. Asks to close it and try again; silently, fails with exit code 2.
+!macro FAIL_IF_OPEN file
+    ${If} ${FileExists} "${file}"
+        ClearErrors
+        ; Windows refuses to open a running program for writing.
+        FileOpen $0 "${file}" a
+        ${If} ${Errors}
+            StrCpy $1 "open"
+        ${Else}
+            FileClose $0
+        ${EndIf}
+    ${EndIf}
+!macroend
+!macro WAIT_UNTIL_CLOSED
+    ${Do}
+        StrCpy $1 ""
+        !insertmacro FAIL_IF_OPEN "$INSTDIR\kanabell.exe"
+        !insertmacro FAIL_IF_OPEN "$INSTDIR\kanabell-romaji.exe"
+        ${If} $1 == ""
+            ${ExitDo}
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Kanabell を終了してから、もう一度お試しください。" /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Abort
+        retry:
+    ${Loop}
+!macroend
+
 Section "Kanabell"
     SetShellVarContext current
+    !insertmacro WAIT_UNTIL_CLOSED
     SetOutPath "$INSTDIR"
     !include "${FILES}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ; The window saves its lists into the folder it starts in: from the Start menu that is the
     ; user's Documents, not the program's folder.
     SetOutPath "$DOCUMENTS"
-    CreateShortcut "$SMPROGRAMS\Kanabell.lnk" "$INSTDIR\kanabell.exe" "" "$INSTDIR\kanabell.exe" 0
+    CreateShortcut "$SMPROGRAMS\Kanabell.lnk" "$INSTDIR\kanabell.exe" "" "$INSTDIR\kanabell.exe" 0 \
+        SW_SHOWNORMAL "" "${DESCRIPTION}"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -61,10 +112,14 @@ Section "Kanabell"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ; In KiB, as Settings shows it.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
     SetShellVarContext current
+    !insertmacro WAIT_UNTIL_CLOSED
     Delete "$SMPROGRAMS\Kanabell.lnk"
     ; Only what the installer put there, so that nothing else in the folder is lost.
     !include "${REMOVE}"
