@@ -227,6 +227,9 @@ window_tests() {
         <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
     [[ -f "$shortcut" ]] || { echo "no Start-menu shortcut at $shortcut" >&2; return 1; }
     "$wine" reg query "$key" /v QuietUninstallString
+    # Settings lists the program under its own version, not the file version.
+    "$wine" reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$product_version\b" ||
+        { echo "the uninstall entry's version is not $product_version" >&2; return 1; }
     verify "$installed/uninstall.exe"
     verify "$installed/kanabell.exe"
     # The size Settings shows, in KiB: the installed folder's.
