@@ -5,9 +5,12 @@
 #                                            the DLLs and plugins they load, stripped, and the
 #                                            toolkit's Japanese translations
 #   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
+#   SHA256SUMS                               the checksums of those two
 # Both hold licenses/, the licence texts of what they ship (scripts/windows-licenses.sh). With
 # KANABELL_SIGN_PKCS12 set, the programs, the uninstaller and the installer are Authenticode-
 # signed (scripts/sign-windows.sh); without it nothing is signed.
+# The same commit gives the same unsigned bytes (scripts/check-reproducible.sh checks it): every
+# time written is SOURCE_DATE_EPOCH, the date of the commit built unless the caller sets it.
 # Installs what is missing.
 # Usage: scripts/package-windows.sh [--toolkit-only] [--output DIR]
 #   --toolkit-only  only build (or find) the toolkit, to warm the cache of a new machine
@@ -26,6 +29,19 @@ done
 
 step() { echo "== $1 (${SECONDS} s)"; }
 
+# One time for every artefact: the linker, strip and rcc write it, and the zip and the
+# installer take the files' times, set to it below. Outside a git checkout, the date of the
+# package's changelog.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD 2>/dev/null) ||
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp)
+fi
+export SOURCE_DATE_EPOCH
+# The zip writes local times, sort follows the locale and new files the umask: all fixed, so
+# that the user's settings do not reach the bytes.
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
 step "The toolkit for Windows"
 toolkit=$(scripts/windows-toolkit.sh)
 if $toolkit_only; then
@@ -38,6 +54,12 @@ build=build-windows-window
 step "Cross-building kanabell.exe and kanabell-romaji.exe"
 cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$toolkit" >/dev/null
+# rcc writes the time into the resources it compiles; a build folder made at another commit
+# would keep the old one, so those are compiled again.
+if [[ "$(cat "$build/source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]]; then
+    find "$build" -path '*/.rcc/qrc_*.cpp' -delete
+    echo "$SOURCE_DATE_EPOCH" >"$build/source-date-epoch"
+fi
 cmake --build "$build" --target kanabell kanabell-romaji
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
@@ -77,14 +99,18 @@ while ((${#pending[@]})); do
         done
     done < <(imports_of "$file")
 done
+# strip writes SOURCE_DATE_EPOCH as each file's PE timestamp, and the PE checksum with it.
 "$mingw-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
 scripts/windows-licenses.sh "$folder"
 scripts/sign-windows.sh "$folder/kanabell.exe" "$folder/kanabell-romaji.exe"
+chmod -R u=rwX,go=rX "$folder"
+find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$folder" && find . -type f | sort | sed 's|^\./||')
 
 step "Zip"
 rm -f "$output/$name.zip"
-(cd "$output" && zip -q -r -X "$name.zip" "$name")
+# In name order, with the folders, and without the extra fields of owner and exact times.
+(cd "$output" && find "$name" | sort | zip -q -X -@ "$name.zip")
 ls -l "$output/$name.zip"
 
 step "Installer"
@@ -119,4 +145,7 @@ makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DPRODUCT_VERSION=$product
     packaging/windows/kanabell.nsi
 scripts/sign-windows.sh "$output/$name-setup.exe"
 ls -l "$output/$name-setup.exe"
+
+step "Checksums"
+scripts/write-sums.sh "$output" "$name.zip" "$name-setup.exe"
 step "Done"

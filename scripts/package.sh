@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building the Debian package needs, builds the binary package from a clean copy
 # of this tree (so that no debian/ build leftovers land in the tree), and puts the .deb into
-# dist/ or the given folder.
+# dist/ or the given folder, with SHA256SUMS beside it. The package's times come from
+# debian/changelog (SOURCE_DATE_EPOCH), so the same commit gives the same bytes.
 # Usage: scripts/package.sh [--output DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,10 @@ tar -c --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./dist
 
 # The package alone; its detached debug symbols (kanabell-dbgsym) are not handed out.
 mkdir -p "$output"
+built=()
 for deb in "$work"/kanabell_*.deb; do
     cp "$deb" "$output"/
+    built+=("$(basename "$deb")")
     echo "built $output/$(basename "$deb")"
 done
+scripts/write-sums.sh "$output" "${built[@]}"
