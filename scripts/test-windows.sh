@@ -3,7 +3,8 @@
 # needs no DLL beyond the system's and carries the project's version, then runs the command
 # line's tests and the converter's table of cases against it under Wine in a private prefix,
 # next to the same tests of the Linux build (build-windows-host/, the tests' own programs). The
-# tests include a large mixed text that both builds must turn into the same bytes.
+# tests include a large mixed text that both builds must turn into the same bytes; then, on a
+# private Xvfb (Wine's consoles are windows), what a Japanese console shows of its output.
 # Then the window's sources, compile-checked (syntax only, against the build machine's
 # headers). With --window the window is built instead, with Qt for Windows from the cache of
 # scripts/windows-toolkit.sh (built first when it is not there: about an hour on two cores),
@@ -35,8 +36,8 @@ exe="$PWD/build-windows/bin/kanabell-romaji.exe"
 
 step "Cross-building kanabell-romaji.exe"
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_WINDOW=OFF >/dev/null
-cmake --build build-windows --target kanabell-romaji -- --quiet
+    -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_WINDOW=OFF -DKANABELL_BUILD_TESTS=ON >/dev/null
+cmake --build build-windows --target kanabell-romaji console_screen -- --quiet
 
 # Only system DLLs: the MinGW runtime (libstdc++, libgcc, winpthread) is linked in.
 imports=$("$mingw-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
@@ -89,6 +90,24 @@ fi
 
 step "Tests of the Linux and the Windows build"
 ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-on-failure
+
+# Wine's consoles are windows: they, and the window's tests below, need an X server.
+step "Starting a private X server for Wine's windows"
+scripts/packages/install.sh windows-tests
+source scripts/private-xvfb.sh
+start_private_xvfb
+trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+# A Japanese console (code page 932) shows the text, not its UTF-8 bytes read as code page
+# 932 ("ra繝ｼmen"); to a pipe the bytes stay those of Linux, as the tests above check.
+step "The command line in a Japanese console"
+screen=$("$wine" build-windows/bin/console_screen.exe 932 "Z:$exe らーめん がっこう")
+expected=$'raーmen\ngakkou'
+if [[ "$screen" != "$expected" ]]; then
+    echo "the console shows $(printf %q "$screen"), not $(printf %q "$expected")" >&2
+    exit 1
+fi
+echo "the console shows: ${screen//$'\n'/ }"
 
 # The window's sources as a Windows build compiles them, checked for errors only.
 compile_check() {
@@ -144,11 +163,6 @@ window_tests() {
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
 
-    step "Starting a private X server for Wine's windows"
-    scripts/packages/install.sh windows-tests
-    source scripts/private-xvfb.sh
-    start_private_xvfb
-    trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
     # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
     # alone; the C library needs no such locale for it.
     wine_ja() { LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
