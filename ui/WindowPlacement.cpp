@@ -1,16 +1,65 @@
 #include "WindowPlacement.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QScreen>
 #include <QWidget>
+
+namespace {
+
+// Puts the centre of the window's frame (title bar and borders included) on the centre of the
+// screen's work area.
+void centreFrame(QWidget &window)
+{
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(window.screen()->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+// An X11 window manager frames a window only after it is shown, so its title bar is not known
+// when the window is first placed: once the frame arrives, the window is centred again, frame
+// included. Before that nobody (not the user) can have moved it. Where no frame ever comes
+// (no window manager), this only watches.
+class CentreOnceFramed final : public QObject {
+public:
+    static constexpr QLatin1StringView name{"CentreOnceFramed"};
+
+    explicit CentreOnceFramed(QWidget &window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        setObjectName(name);
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            m_window.frameGeometry().size() != m_window.size()) {
+            m_window.removeEventFilter(this);
+            centreFrame(m_window);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &m_window;
+};
+
+} // namespace
 
 namespace WindowPlacement {
 
 void centreOnScreen(QWidget &window)
 {
     window.adjustSize();
-    const QRect available = window.screen()->availableGeometry();
-    window.move(available.center() - window.rect().center());
+    centreFrame(window);
+    if (window.frameGeometry().size() == window.size() &&
+        !window.findChild<QObject *>(CentreOnceFramed::name, Qt::FindDirectChildrenOnly))
+        new CentreOnceFramed(window);
 }
 
 void setKanabellIcon(QWidget &window)

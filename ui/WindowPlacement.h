@@ -5,7 +5,8 @@ class QWidget;
 // Shared look of Kanabell's fixed-size windows.
 namespace WindowPlacement {
 
-// Moves a top-level window to the centre of the screen it is on.
+// Moves a top-level window to the centre of the screen it is on, its frame (title bar and
+// borders) included, also where the window manager adds the frame later.
 void centreOnScreen(QWidget &window);
 
 // Gives the window Kanabell's icon.
