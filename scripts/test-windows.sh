@@ -155,13 +155,16 @@ window_tests() {
         { echo "kanabell.exe's version record is not $version" >&2; return 1; }
     grep -q 'PerMonitorV2' <<<"$resources" ||
         { echo "kanabell.exe's manifest declares no per-monitor DPI awareness" >&2; return 1; }
-    echo "kanabell.exe: icon, version $version, per-monitor DPI awareness"
+    grep -q 'name=\\"Microsoft.Windows.Common-Controls\\" version=\\"6.0.0.0\\"' <<<"$resources" ||
+        { echo "kanabell.exe's manifest names no Common Controls 6" >&2; return 1; }
+    echo "kanabell.exe: icon, version $version, per-monitor DPI awareness, Common Controls 6"
     # The toolkit's Japanese texts beside it (the installer carries the folder's files, as
     # checked after installing).
     [[ -s "$folder/translations/qtbase_ja.qm" ]] ||
         { echo "the program's folder holds no translations/qtbase_ja.qm" >&2; return 1; }
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
-    cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
+    cmake --build build-windows-window --target tst_window_win tst_saving_win tst_placement_win \
+        clipboard_formats -- --quiet
 
     # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
     # alone; the C library needs no such locale for it.
@@ -171,18 +174,57 @@ window_tests() {
     local tests="$scratch/window-tests"
     cp -r "$folder" "$tests"
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
+        build-windows-window/bin/tst_placement_win.exe \
         build-windows-window/bin/clipboard_formats.exe \
         "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
     # A test program's report goes to a file (Wine gives it no console to write to), shown
     # whatever the result; Wine shows the host's / as drive Z:.
+    # With a second argument, in a Wine virtual desktop of that name, which draws title bars;
+    # the desktop does not pass on the exit status, so the report's totals decide.
     qtest() {
         local report="$scratch/$1.txt" status=0
-        wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+        if [[ -z "${2:-}" ]]; then
+            wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+        else
+            wine_ja explorer "/desktop=$2,1280x1024" "$tests/$1.exe" \
+                -o "Z:${report//\//\\},txt" || status=$?
+            grep -q '^Totals: .*, 0 failed,' "$report" 2>/dev/null || status=1
+        fi
         cat "$report" 2>/dev/null || echo "$1 wrote no report"
         return "$status"
     }
     qtest tst_saving_win
     qtest tst_window_win
+    qtest tst_placement_win KanabellPlacement
+
+    # The window, from the zip's folder, writes no file outside the folder it is started in
+    # (msvcrt's tmpfile() would make one in the drive's root, or %TEMP% under Wine). Every
+    # file it creates or opens for writing is traced.
+    step "Nothing written outside the working folder"
+    local work="$scratch/work" trace="$scratch/files.log" kanabell_pid
+    mkdir "$work"
+    (cd "$work" && LC_ALL=ja_JP.UTF-8 WINEDEBUG=+pid,+file exec "$wine" "$folder/kanabell.exe" \
+        2>"$trace") &
+    kanabell_pid=$!
+    source tests/wait-until.sh
+    shown() { xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1; }
+    wait_until 300 0.2 shown || { echo "the window did not open" >&2; return 1; }
+    xdotool key --window "$(xdotool search --onlyvisible --name '^Kanabell$' | head -1)" alt+F4
+    wait_until 300 0.2 process_ended "$kanabell_pid" || { echo "Alt+F4 left it open" >&2; return 1; }
+    # The program's own process traces first; other processes (Wine's services) also trace
+    # here. Named pipes are no files. Wine writes paths with doubled backslashes.
+    local process inside written
+    process=$(grep -m 1 -o '^[0-9a-f]*:' "$trace")
+    inside=$(printf 'L"Z:%s/' "$work" | sed 's|/|\\\\|g')
+    written=$(grep "^$process[0-9a-f]*:trace:file:CreateFileW" "$trace" |
+        grep -E 'GENERIC_WRITE|creation [1245] ' | grep -vF 'L"\\\\.\\pipe\\' |
+        grep -viF "$inside" || true)
+    if [[ -n "$written" ]]; then
+        echo "the window wrote outside $work:" >&2
+        echo "$written" >&2
+        return 1
+    fi
+    echo "the window wrote no file outside its working folder"
 
     step "Installing silently"
     "$wine" "$dist/kanabell-$version-windows-x64-setup.exe" /S

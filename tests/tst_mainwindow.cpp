@@ -423,8 +423,9 @@ void TestMainWindow::longPasswordShowsItsBeginning()
     romajiEdit->end(false);
     const QImage end = romajiEdit->grab().toImage();
     romajiEdit->home(false);
-    QVERIFY2(shown != end, "the password fits the field: nothing to scroll");
-    QCOMPARE(shown, romajiEdit->grab().toImage());
+    const QImage start = romajiEdit->grab().toImage();
+    QVERIFY2(start != end, "the password fits the field: nothing to scroll");
+    QVERIFY2(shown == start, "the field shows the password's end");
 }
 
 // The real program, closed from its menu with the keyboard: no question, status 0.

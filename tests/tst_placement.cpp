@@ -5,12 +5,15 @@
 #include "platform/Fonts.h"
 #include "WindowTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+
+using namespace WindowTest;
 
 namespace {
 

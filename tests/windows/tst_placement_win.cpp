@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "platform/Fonts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>

@@ -171,7 +171,7 @@ void TestSavingOnWindows::folderWithoutWriteAccessSaysSo()
     // file there, whatever account the tests run as.
     const QString folder = QStringLiteral("Z:\\dev\\pts");
     QVERIFY2(QFileInfo(folder).isDir(), "the host has no /dev/pts");
-    const std::wstring probe = (folder + u"\\kanabell-probe").toStdWString();
+    const std::wstring probe = QString(folder + u"\\kanabell-probe").toStdWString();
     const HANDLE made = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD refused = GetLastError();
