@@ -35,8 +35,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The frame may leave the inside where it was (no move), but it comes before the
+        // window is drawn or given the keyboard.
+        const auto type = event->type();
         if (watched == &m_window &&
-            (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint ||
+             type == QEvent::WindowActivate) &&
             m_window.frameGeometry().size() != m_window.size()) {
             m_window.removeEventFilter(this);
             centreFrame(m_window);

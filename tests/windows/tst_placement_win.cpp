@@ -96,8 +96,10 @@ void TestPlacementOnWindows::centredWithItsFrame()
                              .arg(placement->work.height());
     // Without a title bar there would be nothing to tell apart.
     QVERIFY2(placement->frame.height() > placement->client.height() + 10, qPrintable(seen));
+    // Within 2 pixels: an odd difference cannot be halved, and the frame the toolkit computes
+    // for the window's style was seen a pixel off the one Wine draws.
     const QPoint off = placement->frame.center() - placement->work.center();
-    QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1, qPrintable(seen));
+    QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, qPrintable(seen));
 }
 
 QTEST_MAIN(TestPlacementOnWindows)
