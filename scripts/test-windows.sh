@@ -155,7 +155,8 @@ window_tests() {
         { echo "kanabell.exe's version record is not $version" >&2; return 1; }
     grep -q 'PerMonitorV2' <<<"$resources" ||
         { echo "kanabell.exe's manifest declares no per-monitor DPI awareness" >&2; return 1; }
-    grep -q 'name=\\"Microsoft.Windows.Common-Controls\\" version=\\"6.0.0.0\\"' <<<"$resources" ||
+    # windres shows the manifest as a resource string, its quotes doubled.
+    grep -q 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' <<<"$resources" ||
         { echo "kanabell.exe's manifest names no Common Controls 6" >&2; return 1; }
     echo "kanabell.exe: icon, version $version, per-monitor DPI awareness, Common Controls 6"
     # The toolkit's Japanese texts beside it (the installer carries the folder's files, as

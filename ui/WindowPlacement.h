@@ -6,7 +6,7 @@ class QWidget;
 namespace WindowPlacement {
 
 // Moves a top-level window to the centre of the screen it is on, its frame (title bar and
-// borders) included, also where the window manager adds the frame later.
+// borders) included where the frame is known when the window is shown (Windows).
 void centreOnScreen(QWidget &window);
 
 // Gives the window Kanabell's icon.
