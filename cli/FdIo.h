@@ -5,7 +5,8 @@
 
 // Thin wrappers over the system's raw reads and writes (read(2) and write(2), or the C
 // runtime's _read and _write on Windows) that retry after signals. Both report failure with
-// -1 / false and leave errno set for the message.
+// -1 / false and leave errno set for the message. On Windows a console is written the text as
+// UTF-16, since it would read the bytes in its own code page; files and pipes get the bytes.
 
 // The standard streams' descriptors, the same numbers in POSIX and in the Windows C runtime.
 constexpr int standardInputFd = 0;

@@ -3,7 +3,8 @@
 # needs no DLL beyond the system's and carries the project's version, then runs the command
 # line's tests and the converter's table of cases against it under Wine in a private prefix,
 # next to the same tests of the Linux build (build-windows-host/, the tests' own programs). The
-# tests include a large mixed text that both builds must turn into the same bytes.
+# tests include a large mixed text that both builds must turn into the same bytes; then, on a
+# private Xvfb (Wine's consoles are windows), what a Japanese console shows of its output.
 # Then the window's sources, compile-checked (syntax only, against the build machine's
 # headers). With --window the window is built instead, with Qt for Windows from the cache of
 # scripts/windows-toolkit.sh (built first when it is not there: about an hour on two cores),
@@ -37,8 +38,8 @@ exe="$PWD/build-windows/bin/kanabell-romaji.exe"
 
 step "Cross-building kanabell-romaji.exe"
 cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_WINDOW=OFF >/dev/null
-cmake --build build-windows --target kanabell-romaji -- --quiet
+    -DCMAKE_BUILD_TYPE=Release -DKANABELL_BUILD_WINDOW=OFF -DKANABELL_BUILD_TESTS=ON >/dev/null
+cmake --build build-windows --target kanabell-romaji console_screen -- --quiet
 
 # Only system DLLs: the MinGW runtime (libstdc++, libgcc, winpthread) is linked in.
 imports=$("$mingw-objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
@@ -92,6 +93,24 @@ fi
 step "Tests of the Linux and the Windows build"
 ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-on-failure
 
+# Wine's consoles are windows: they, and the window's tests below, need an X server.
+step "Starting a private X server for Wine's windows"
+scripts/packages/install.sh windows-tests
+source scripts/private-xvfb.sh
+start_private_xvfb
+trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+# A Japanese console (code page 932) shows the text, not its UTF-8 bytes read as code page
+# 932 ("ra繝ｼmen"); to a pipe the bytes stay those of Linux, as the tests above check.
+step "The command line in a Japanese console"
+screen=$("$wine" build-windows/bin/console_screen.exe 932 "Z:$exe らーめん がっこう")
+expected=$'raーmen\ngakkou'
+if [[ "$screen" != "$expected" ]]; then
+    echo "the console shows $(printf %q "$screen"), not $(printf %q "$expected")" >&2
+    exit 1
+fi
+echo "the console shows: ${screen//$'\n'/ }"
+
 # The window's sources as a Windows build compiles them, checked for errors only.
 compile_check() {
     step "Compile-checking the window's sources for Windows"
@@ -138,7 +157,10 @@ window_tests() {
         { echo "kanabell.exe's version record is not $version" >&2; return 1; }
     grep -q 'PerMonitorV2' <<<"$resources" ||
         { echo "kanabell.exe's manifest declares no per-monitor DPI awareness" >&2; return 1; }
-    echo "kanabell.exe: icon, version $version, per-monitor DPI awareness"
+    # windres shows the manifest as a resource string, its quotes doubled.
+    grep -q 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' <<<"$resources" ||
+        { echo "kanabell.exe's manifest names no Common Controls 6" >&2; return 1; }
+    echo "kanabell.exe: icon, version $version, per-monitor DPI awareness, Common Controls 6"
     # The toolkit's Japanese texts beside it (the installer carries the folder's files, as
     # checked after installing).
     [[ -s "$folder/translations/qtbase_ja.qm" ]] ||
@@ -190,13 +212,9 @@ window_tests() {
     echo "kanabell.exe, kanabell-romaji.exe and the installer are signed"
 
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
-    cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
+    cmake --build build-windows-window --target tst_window_win tst_saving_win tst_placement_win \
+        clipboard_formats -- --quiet
 
-    step "Starting a private X server for Wine's windows"
-    scripts/packages/install.sh windows-tests
-    source scripts/private-xvfb.sh
-    start_private_xvfb
-    trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
     # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
     # alone; the C library needs no such locale for it.
     wine_ja() { LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
@@ -205,18 +223,57 @@ window_tests() {
     local tests="$scratch/window-tests"
     cp -r "$folder" "$tests"
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
+        build-windows-window/bin/tst_placement_win.exe \
         build-windows-window/bin/clipboard_formats.exe \
         "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
     # A test program's report goes to a file (Wine gives it no console to write to), shown
     # whatever the result; Wine shows the host's / as drive Z:.
+    # With a second argument, in a Wine virtual desktop of that name, which draws title bars;
+    # the desktop does not pass on the exit status, so the report's totals decide.
     qtest() {
         local report="$scratch/$1.txt" status=0
-        wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+        if [[ -z "${2:-}" ]]; then
+            wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+        else
+            wine_ja explorer "/desktop=$2,1280x1024" "$tests/$1.exe" \
+                -o "Z:${report//\//\\},txt" || status=$?
+            grep -q '^Totals: .*, 0 failed,' "$report" 2>/dev/null || status=1
+        fi
         cat "$report" 2>/dev/null || echo "$1 wrote no report"
         return "$status"
     }
     qtest tst_saving_win
     qtest tst_window_win
+    qtest tst_placement_win KanabellPlacement
+
+    # The window, from the zip's folder, writes no file outside the folder it is started in
+    # (msvcrt's tmpfile() would make one in the drive's root, or %TEMP% under Wine). Every
+    # file it creates or opens for writing is traced.
+    step "Nothing written outside the working folder"
+    local work="$scratch/work" trace="$scratch/files.log" kanabell_pid
+    mkdir "$work"
+    (cd "$work" && LC_ALL=ja_JP.UTF-8 WINEDEBUG=+pid,+file exec "$wine" "$folder/kanabell.exe" \
+        2>"$trace") &
+    kanabell_pid=$!
+    source tests/wait-until.sh
+    shown() { xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1; }
+    wait_until 300 0.2 shown || { echo "the window did not open" >&2; return 1; }
+    xdotool key --window "$(xdotool search --onlyvisible --name '^Kanabell$' | head -1)" alt+F4
+    wait_until 300 0.2 process_ended "$kanabell_pid" || { echo "Alt+F4 left it open" >&2; return 1; }
+    # The program's own process traces first; other processes (Wine's services) also trace
+    # here. Named pipes are no files. Wine writes paths with doubled backslashes.
+    local process inside written
+    process=$(grep -m 1 -o '^[0-9a-f]*:' "$trace")
+    inside=$(printf 'L"Z:%s/' "$work" | sed 's|/|\\\\|g')
+    written=$(grep "^$process[0-9a-f]*:trace:file:CreateFileW" "$trace" |
+        grep -E 'GENERIC_WRITE|creation [1245] ' | grep -vF 'L"\\\\.\\pipe\\' |
+        grep -viF "$inside" || true)
+    if [[ -n "$written" ]]; then
+        echo "the window wrote outside $work:" >&2
+        echo "$written" >&2
+        return 1
+    fi
+    echo "the window wrote no file outside its working folder"
 
     step "Installing silently (the signed installer)"
     "$wine" "$setup" /S

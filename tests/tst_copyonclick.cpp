@@ -214,8 +214,9 @@ void TestCopyOnClick::romajiFieldTakesNoPasteNorDrop()
     } else {
         romajiEdit->setFocus();
         QTRY_VERIFY(romajiEdit->hasFocus());
-        romajiEdit->deselect();
-        // The selection that Shift+Home makes shows that the keys before it have been handled.
+        // The caret at the end (a new password shows its start), nothing selected: the selection
+        // that Shift+Home makes shows that the keys before it have been handled.
+        romajiEdit->end(false);
         runProgram(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, way, u"shift+Home"_s});
         QTRY_VERIFY(romajiEdit->hasSelectedText());
     }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void userTextOnLastLineIsEndedFirst();
     void busyClipboardIsReportedAndNothingIsAdded();
     void longPhrasesAreAccepted();
+    void longPasswordShowsItsBeginning();
     void exitMenuEndsTheProgram();
     void startWithoutADisplaySaysSo_data();
     void startWithoutADisplaySaysSo();
@@ -410,6 +412,20 @@ void TestMainWindow::longPhrasesAreAccepted()
     QCOMPARE(hiraEdit->text().size(), 40001);
     QTest::mouseClick(makeRomajiBtn, Qt::LeftButton);
     QCOMPARE(ketaEdit->text(), u"80001");
+}
+
+// A password wider than the field is shown from its first letter.
+void TestMainWindow::longPasswordShowsItsBeginning()
+{
+    generateFrom(QStringLiteral("がっこう").repeated(10));
+    QCOMPARE(romajiEdit->text(), QStringLiteral("gakkou").repeated(10));
+    const QImage shown = romajiEdit->grab().toImage();
+    romajiEdit->end(false);
+    const QImage end = romajiEdit->grab().toImage();
+    romajiEdit->home(false);
+    const QImage start = romajiEdit->grab().toImage();
+    QVERIFY2(start != end, "the password fits the field: nothing to scroll");
+    QVERIFY2(shown == start, "the field shows the password's end");
 }
 
 // The real program, closed from its menu with the keyboard: no question, status 0.

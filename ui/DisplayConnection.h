@@ -17,7 +17,7 @@
 // instead of guessing ahead, says so in one line in the locale's character set, and ends the
 // process with status 1. What the toolkit and the window system's libraries say meanwhile (these
 // write to standard error directly) is held back, and passed on as usual once the toolkit has
-// connected.
+// connected. On Windows, where the display is always there, it does nothing.
 class DisplayConnectionGuard final {
     Q_DISABLE_COPY_MOVE(DisplayConnectionGuard)
 

@@ -121,6 +121,8 @@ void TMainForm::MakeRomajiBtnClick()
     }
     const std::u16string romaji = HiraToRomaji(toU16View(hiragana));
     ui->RomajiEdit->setText(QString::fromStdU16String(romaji));
+    // A long password shows its first letters, as a Windows edit control shows it.
+    ui->RomajiEdit->setCursorPosition(0);
 
     const QString shownRomaji = ui->RomajiEdit->text();
     ui->KetaEdit->setText(QString::number(shownRomaji.size()));
@@ -183,7 +185,7 @@ void TMainForm::ExitMenuClick()
 
 void TMainForm::AboutMenuClick()
 {
-    QMessageBox about(QMessageBox::Information, QStringLiteral(KANABELL_NAME),
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral(KANABELL_NAME),
                       QStringLiteral(KANABELL_NAME " バージョン " KANABELL_VERSION "\n"
                                                    "製品バージョン " KANABELL_PRODUCT_VERSION),
                       QMessageBox::Ok, this);

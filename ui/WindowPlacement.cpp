@@ -4,13 +4,25 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace {
+
+// Puts the centre of the window's frame (title bar and borders included) on the centre of the
+// screen's work area.
+void centreFrame(QWidget &window)
+{
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(window.screen()->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
 namespace WindowPlacement {
 
 void centreOnScreen(QWidget &window)
 {
     window.adjustSize();
-    const QRect available = window.screen()->availableGeometry();
-    window.move(available.center() - window.rect().center());
+    centreFrame(window);
 }
 
 void setKanabellIcon(QWidget &window)

@@ -5,7 +5,8 @@ class QWidget;
 // Shared look of Kanabell's fixed-size windows.
 namespace WindowPlacement {
 
-// Moves a top-level window to the centre of the screen it is on.
+// Moves a top-level window to the centre of the screen it is on, its frame (title bar and
+// borders) included where the frame is known when the window is shown (Windows).
 void centreOnScreen(QWidget &window);
 
 // Gives the window Kanabell's icon.

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <windows.h>
+
 class TestSavingOnWindows : public QObject {
     Q_OBJECT
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void writesAndReplacesWhole();
     void failureSaysWhyInTheUsersLanguage();
     void readOnlyFileIsKept();
+    void folderWithoutWriteAccessSaysSo();
 
 private:
     QTemporaryDir folder;
@@ -158,6 +161,38 @@ void TestSavingOnWindows::readOnlyFileIsKept()
     QVERIFY(!QFileInfo(name).isWritable());
     QCOMPARE(QDir().entryList(QDir::Files),
              (QStringList{QStringLiteral("251111154403.txt"), name}));
+}
+
+// A folder where no new file may be made gives the system's reason for that (access denied),
+// not a later one about the file the save never made.
+void TestSavingOnWindows::folderWithoutWriteAccessSaysSo()
+{
+    // The host's pseudo-terminal folder: nobody, the administrator (root) included, may make a
+    // file there, whatever account the tests run as.
+    const QString folder = QStringLiteral("Z:\\dev\\pts");
+    QVERIFY2(QFileInfo(folder).isDir(), "the host has no /dev/pts");
+    const std::wstring probe = QString(folder + u"\\kanabell-probe").toStdWString();
+    const HANDLE made = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD refused = GetLastError();
+    if (made != INVALID_HANDLE_VALUE) {
+        CloseHandle(made);
+        DeleteFileW(probe.c_str());
+        QFAIL("a file could be made in the folder");
+    }
+    QCOMPARE(refused, DWORD(ERROR_ACCESS_DENIED));
+
+    wchar_t *reason = nullptr;
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t *>(&reason), 0, nullptr);
+    const QString accessDenied = QString::fromWCharArray(reason).trimmed();
+    LocalFree(reason);
+
+    const QString name = folder + u"\\251111154406.txt";
+    const auto failure = writePrivateFile(name, QByteArrayLiteral("list\r\n"));
+    QVERIFY(failure);
+    QCOMPARE(*failure, u"ファイル " + name + u" を保存できません。" + accessDenied);
 }
 
 QTEST_GUILESS_MAIN(TestSavingOnWindows)

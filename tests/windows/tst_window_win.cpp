@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -172,6 +174,8 @@ private Q_SLOTS:
 
     void windowAsDesigned();
     void japaneseTextHasGlyphs();
+    void toolkitFacesFallBackAsTheDesignsDo_data();
+    void toolkitFacesFallBackAsTheDesignsDo();
     void generatedEntryIsCopiedAsSecret();
     void clicksCopyTheFieldAndALine();
     void imeInHiraganaOnlyInTheField();
@@ -253,6 +257,26 @@ void TestWindowOnWindows::japaneseTextHasGlyphs()
         checked += text.isEmpty() ? 0 : 1;
     }
     QVERIFY(checked >= 8);
+}
+
+void TestWindowOnWindows::toolkitFacesFallBackAsTheDesignsDo_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("MS Shell Dlg") << QFont(QStringLiteral("MS Shell Dlg"));
+    QTest::newRow("MS Shell Dlg 2") << QFont(QStringLiteral("MS Shell Dlg 2"));
+    // What the system gives the toolkit's own texts.
+    QTest::newRow("message boxes") << QApplication::font("QMessageBox");
+    QTest::newRow("context menus") << QApplication::font("QMenu");
+}
+
+// Where the system lacks the dialog faces (Wine without its own fonts), the toolkit's texts
+// (context menus, the Latin part of message boxes) are drawn in the face the design's fonts
+// fall back to, not in whatever face comes first.
+void TestWindowOnWindows::toolkitFacesFallBackAsTheDesignsDo()
+{
+    QFETCH(QFont, font);
+    const QString designs = QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family();
+    QCOMPARE(QFontInfo(font).family(), designs);
 }
 
 void TestWindowOnWindows::generatedEntryIsCopiedAsSecret()
@@ -363,12 +387,16 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         // while it is open.
         bool appeared = false;
         LONG style = 0;
+        bool iconShown = false;
         QTimer::singleShot(0, this, [&] {
             QWidget *shown = QApplication::activeModalWidget();
             if (!shown || !QTest::qWaitForWindowActive(shown))
                 return;
             appeared = true;
             style = GetWindowLongW(reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
+            // The version message is the plain message box: text and OK, no icon.
+            if (const auto *box = qobject_cast<QMessageBox *>(shown))
+                iconShown = !box->iconPixmap().isNull();
             // Closed with the keyboard, as a user closes it.
             pressThroughWindows(VK_ESCAPE);
         });
@@ -376,6 +404,7 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         QVERIFY2(appeared, action);
         QVERIFY2(!(style & WS_THICKFRAME), action);
         QVERIFY2(!(style & WS_MAXIMIZEBOX), action);
+        QVERIFY2(!iconShown, action);
     }
 }
 

@@ -19,6 +19,10 @@ void installFontSubstitutions()
         {u"MS UI Gothic", proportionalGothic},
         {u"Yu Gothic UI", proportionalGothic},
         {u"Segoe UI", proportionalGothic},
+        // The toolkit's own texts (context menus, message boxes) on Windows: where the system
+        // lacks these dialog faces (Wine), any face would do, a serif maths font included.
+        {u"MS Shell Dlg", proportionalGothic},
+        {u"MS Shell Dlg 2", proportionalGothic},
     };
     for (const auto &[designName, installed] : substitutions)
         QFont::insertSubstitutions(QString::fromUtf16(designName), installed);

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,24 +57,50 @@ std::wstring userSid()
     return sid;
 }
 
-// Lets only this user at the file, whatever the folder's rules would give.
-// A drive that keeps no access rules (FAT) has nothing to narrow.
-DWORD makeOwnerOnly(const wchar_t *file)
+// Rules that let only this user at a file, whatever the folder's rules would give; null, with
+// the error in GetLastError(), when they cannot be made. A drive that keeps no access rules
+// (FAT) ignores them.
+struct LocalMemory {
+    void operator()(void *memory) const { LocalFree(memory); }
+};
+using SecurityDescriptor = std::unique_ptr<void, LocalMemory>;
+
+SecurityDescriptor ownerOnly()
 {
     const std::wstring sid = userSid();
-    if (sid.empty())
-        return ERROR_INVALID_SID;
+    if (sid.empty()) {
+        SetLastError(ERROR_INVALID_SID);
+        return nullptr;
+    }
     const std::wstring rules = L"D:P(A;;FA;;;" + sid + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr))
-        return GetLastError();
-    DWORD error = ERROR_SUCCESS;
-    if (!SetFileSecurityW(file, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                          descriptor))
-        error = GetLastError();
-    LocalFree(descriptor);
-    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? ERROR_SUCCESS : error;
+        return nullptr;
+    return SecurityDescriptor(descriptor);
+}
+
+// Creates a new file of a random name in the folder, for this user alone: a name that is
+// taken is never reused, and a failure is the system's own reason (a folder the user may not
+// write to is access denied). Gives the handle and the name, or INVALID_HANDLE_VALUE with the
+// error in GetLastError().
+HANDLE createTemporary(const std::wstring &folder, std::wstring &name)
+{
+    const SecurityDescriptor descriptor = ownerOnly();
+    if (!descriptor)
+        return INVALID_HANDLE_VALUE;
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
+    // A drive's root ends in its separator already.
+    const std::wstring prefix = folder.ends_with(L'\\') ? folder + L"kab" : folder + L"\\kab";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        name = prefix + QString::number(QRandomGenerator::system()->generate(), 16).toStdWString() +
+               L".tmp";
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &security, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 // Writes every byte and pushes them to the disk.
@@ -113,22 +141,22 @@ std::optional<QString> writePrivateFile(const QString &path, const QByteArray &c
     // place in one step: an earlier file is never left cut short.
     const std::wstring folder =
         QDir::toNativeSeparators(QFileInfo(target).absolutePath()).toStdWString();
-    wchar_t temporary[MAX_PATH + 16];
-    if (!GetTempFileNameW(folder.c_str(), L"kab", 0, temporary))
-        return failure(GetLastError());
-    // The file holds passwords in the clear: it is narrowed before anything is written.
-    DWORD error = makeOwnerOnly(temporary);
-    if (error == ERROR_SUCCESS) {
-        const FileHandle file{CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (file.handle == INVALID_HANDLE_VALUE || !writeAll(file.handle, content))
+    // The file holds passwords in the clear: it is made for this user alone before anything
+    // is written.
+    std::wstring temporary;
+    DWORD error = ERROR_SUCCESS;
+    {
+        const FileHandle file{createTemporary(folder, temporary)};
+        if (file.handle == INVALID_HANDLE_VALUE)
+            return failure(GetLastError());
+        if (!writeAll(file.handle, content))
             error = GetLastError();
     }
-    if (error == ERROR_SUCCESS && !MoveFileExW(temporary, finalName.c_str(),
+    if (error == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), finalName.c_str(),
                                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         error = GetLastError();
     if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary);
+        DeleteFileW(temporary.c_str());
         return failure(error);
     }
     return std::nullopt;
