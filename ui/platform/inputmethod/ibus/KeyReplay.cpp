@@ -3,7 +3,6 @@
 #include "ToolkitInputContext.h"
 
 #include <QCoreApplication>
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QKeyEvent>
 #include <QTimer>
@@ -89,20 +88,11 @@ void KeyReplay::askContext()
     if (m_asking)
         return;
     m_asking = true;
-    QDBusConnection bus = ToolkitInputContext::connection();
-    auto *current = new QDBusPendingCallWatcher(
-        bus.asyncCall(ToolkitInputContext::focusedContextRequest(), ToolkitInputContext::timeoutMs),
-        this);
-    connect(current, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher *call) {
-                call->deleteLater();
-                m_asking = false;
-                const QDBusMessage reply = call->reply();
-                m_contextPath = QString(); // none: the keys go to the field
-                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-                    m_contextPath = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-                sendWaiting();
-            });
+    ToolkitInputContext::askFocusedContext(this, [this](const QString &path) {
+        m_asking = false;
+        m_contextPath = path; // empty: none, and the keys go to the field
+        sendWaiting();
+    });
 }
 
 void KeyReplay::sendWaiting()
