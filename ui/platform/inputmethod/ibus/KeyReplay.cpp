@@ -3,6 +3,7 @@
 #include "ToolkitInputContext.h"
 
 #include <QCoreApplication>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QKeyEvent>
 #include <QTimer>
@@ -88,11 +89,20 @@ void KeyReplay::askContext()
     if (m_asking)
         return;
     m_asking = true;
-    ToolkitInputContext::askFocusedContext(this, [this](const QString &path) {
-        m_asking = false;
-        m_contextPath = path; // empty: none, and the keys go to the field
-        sendWaiting();
-    });
+    QDBusConnection bus = ToolkitInputContext::connection();
+    auto *current = new QDBusPendingCallWatcher(
+        bus.asyncCall(ToolkitInputContext::focusedContextRequest(), ToolkitInputContext::timeoutMs),
+        this);
+    connect(current, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                m_asking = false;
+                const QDBusMessage reply = call->reply();
+                m_contextPath = QString(); // none: the keys go to the field
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                    m_contextPath = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+                sendWaiting();
+            });
 }
 
 void KeyReplay::sendWaiting()

@@ -4,10 +4,6 @@
 #include <QDBusMessage>
 #include <QString>
 
-#include <functional>
-
-class QObject;
-
 // The input context Qt's IBus support made for this program, reached through Qt's own
 // connection to the daemon: an input context takes calls only on the connection that created
 // it. While a window of this program has the focus its context is the daemon's focused one;
@@ -17,9 +13,8 @@ namespace ToolkitInputContext {
 constexpr int timeoutMs = 1000;
 
 QDBusConnection connection();
-// Asks the daemon, without waiting, which input context has the focus; `handler` gets its path,
-// or an empty one when the daemon does not say, unless `receiver` is gone by then.
-void askFocusedContext(QObject *receiver, std::function<void(const QString &path)> handler);
+// Asks the daemon which input context has the focus.
+QDBusMessage focusedContextRequest();
 QDBusMessage call(const QString &path, const QString &method);
 
 } // namespace ToolkitInputContext

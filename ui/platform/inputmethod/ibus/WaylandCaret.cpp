@@ -2,6 +2,8 @@
 
 #include "ToolkitInputContext.h"
 
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QWindow>
@@ -32,12 +34,20 @@ void WaylandCaret::report()
     const QRect onSurface(qRound(caret.x() * scale), qRound(caret.y() * scale),
                           qRound(caret.width() * scale), qRound(caret.height() * scale));
 
-    // Asked each time: the caret moves with every key typed.
-    ToolkitInputContext::askFocusedContext(this, [onSurface](const QString &path) {
-        if (path.isEmpty())
-            return;
-        QDBusMessage locate = ToolkitInputContext::call(path, u"SetCursorLocationRelative"_s);
-        locate << onSurface.x() << onSurface.y() << onSurface.width() << onSurface.height();
-        ToolkitInputContext::connection().call(locate, QDBus::NoBlock);
-    });
+    // Asked each time without waiting: the caret moves with every key typed.
+    auto *current = new QDBusPendingCallWatcher(
+        bus.asyncCall(ToolkitInputContext::focusedContextRequest(), ToolkitInputContext::timeoutMs),
+        this);
+    connect(current, &QDBusPendingCallWatcher::finished, this,
+            [onSurface](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                const QDBusMessage reply = call->reply();
+                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                    return;
+                QDBusMessage locate = ToolkitInputContext::call(
+                    reply.arguments().constFirst().value<QDBusObjectPath>().path(),
+                    u"SetCursorLocationRelative"_s);
+                locate << onSurface.x() << onSurface.y() << onSurface.width() << onSurface.height();
+                ToolkitInputContext::connection().call(locate, QDBus::NoBlock);
+            });
 }
