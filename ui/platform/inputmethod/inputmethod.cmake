@@ -16,7 +16,6 @@ else()
         platform/inputmethod/ibus/IbusDaemon.h platform/inputmethod/ibus/IbusDaemon.cpp
         platform/inputmethod/ibus/MozcEngine.h platform/inputmethod/ibus/MozcEngine.cpp
         platform/inputmethod/ibus/KeyHold.h platform/inputmethod/ibus/KeyHold.cpp
-        platform/inputmethod/ibus/KeyReplay.h platform/inputmethod/ibus/KeyReplay.cpp
         platform/inputmethod/ibus/ToolkitInputContext.h
         platform/inputmethod/ibus/ToolkitInputContext.cpp
         platform/inputmethod/ibus/WaylandCaret.h platform/inputmethod/ibus/WaylandCaret.cpp

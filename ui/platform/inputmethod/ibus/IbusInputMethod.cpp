@@ -3,7 +3,6 @@
 
 #include "IbusDaemon.h"
 #include "KeyHold.h"
-#include "KeyReplay.h"
 #include "Messages.h"
 #include "MozcEngine.h"
 #include "WaylandCaret.h"
@@ -73,12 +72,10 @@ public:
 
     Q_DISABLE_COPY_MOVE(IbusInputMethod)
 
-    void switchToHiragana(QWidget *field) override
+    void switchToHiragana(QWidget *) override
     {
         m_inField = true;
         m_gaveUp = false;
-        m_keyReplay.watch(field);
-        m_keyReplay.forgetContext();
         if (!connectToDaemon())
             return;
         if (!m_daemon.callPending())
@@ -136,7 +133,6 @@ private:
                 stepBack();
         }
         m_keyHold.recheck();
-        m_keyReplay.recheck();
     }
 
     void stepIntoField()
@@ -305,22 +301,11 @@ private:
         return !insideFocusHandler || pending || m_switchAnnouncementDue;
     }
 
-    // What becomes of a key that reached the field past Mozc.
-    KeyReplay::Use keyUse() const
-    {
-        if (!m_inField || m_gaveUp)
-            return KeyReplay::Use::Field;
-        if (m_globalEngine == MozcEngine::name && m_mozc.mode() == MozcEngine::hiraganaMode)
-            return KeyReplay::Use::Mozc;
-        return holdNeeded(false) ? KeyReplay::Use::Wait : KeyReplay::Use::Field;
-    }
-
     PendingComposition m_composition;
     IbusDaemon m_daemon;
     MozcEngine m_mozc;
     WaylandCaret m_caret;
     KeyHold m_keyHold{[this](bool insideFocusHandler) { return holdNeeded(insideFocusHandler); }};
-    KeyReplay m_keyReplay{[this] { return keyUse(); }, holdLimit};
 
     bool m_inField = false;
     bool m_gaveUp = false; // for this focus: no IBus answer, no Mozc, or the user took over
