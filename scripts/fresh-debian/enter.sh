@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command as root in a prepared Debian root with /proc, /dev and a tmpfs on /tmp, in the
-# folder WORKDIR of the root (the clone's), with a clean environment. Meant to run as the first
-# process of its own mount and PID namespaces (scripts/in-fresh-debian.sh starts it so): when it ends, the kernel stops every
-# process still running inside and drops every mount made here.
+# Runs a command as root in a prepared Debian root with /proc, /dev, a read-only /sys and a tmpfs
+# on /tmp, in the folder WORKDIR of the root (the clone's), with a clean environment. Meant to
+# run as the first process of its own mount and PID namespaces (scripts/in-fresh-debian.sh
+# starts it so): when it ends, the kernel stops every process still running inside and drops
+# every mount made here.
 # Usage: scripts/fresh-debian/enter.sh ROOT SHARE_DIR|- WORKDIR COMMAND [ARGS...]
 set -euo pipefail
 root="$1"
@@ -26,6 +27,12 @@ trap 'exit 143' TERM
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --rbind /dev "$root/dev" && mounted+=("$root/dev")
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" && mounted+=("$root/tmp")
+# The machine's /sys with its cgroups, read-only as in a container: libsystemd looks a process's
+# unit up there, and GNOME Shell stops starting its X11 services when /sys/fs/cgroup is missing.
+mount --rbind /sys "$root/sys" && mounted+=("$root/sys")
+findmnt -R -r -n -o TARGET "$root/sys" | while read -r target; do
+    mount -o remount,bind,ro "$(printf '%b' "$target")"
+done
 if [[ "$share" != - ]]; then
     mkdir -p "$root/share"
     mount --bind "$share" "$root/share" && mounted+=("$root/share")

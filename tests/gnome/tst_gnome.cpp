@@ -350,8 +350,9 @@ void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romaj
     QVERIFY(QTest::qWaitFor([&] { return !text(field).isEmpty(); }, waitLimitMs));
     // Qt decides whether the input method gets a key when it reads the key from the display
     // server: keys read together with the click are decided while the read-only field still
-    // has the focus, which takes no input method, and land in this field as Latin letters.
-    // When all keys come after the click has been read, they arrive whole.
+    // has the focus, which takes no input method, and keys offered to Mozc before its switch to
+    // hiragana come back untouched; both land in this field as Latin letters. When all keys
+    // come after the switch, they arrive whole.
     const QString typed = text(field);
     if (typed != u"かなべる"_s)
         QEXPECT_FAIL("", "keys typed in the instant of the click skip the input method", Continue);

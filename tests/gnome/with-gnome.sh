@@ -223,10 +223,11 @@ shell_ready() {
             return false;
         })()' 2>/dev/null | grep -q "(true, 'true')"
 }
-# A session that never comes up is this machine's limit, not the program's (seen in CI's fresh
-# Debian roots: the shell cannot start its X11 services without a systemd unit of its own, and
-# IBus cancels every switch to Mozc): the test says so and counts as skipped, with the shell's
-# log. The program is not started before the session is ready, so no fault of its hides here.
+# A session that never comes up is this machine's limit, not the program's (seen in a root
+# without /sys: the shell, finding no cgroups to look its own unit up in, starts no X11 services,
+# and IBus cancels every switch to Mozc): the test says so and counts as skipped, with the
+# shell's log. The program is not started before the session is ready, so no fault of its hides
+# here.
 session_unavailable() {
     echo "skipped: the GNOME session did not come up here; the shell's log:"
     tail -n 60 "$home/shell.log"
