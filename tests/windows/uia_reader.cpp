@@ -114,8 +114,12 @@ void check(const char *call, HRESULT result)
 std::string property(uia::IElement *element, uia::PropertyId id)
 {
     Variant value;
-    if (FAILED(element->GetCurrentPropertyValue(id, value.put())))
-        return "?";
+    if (const HRESULT result = element->GetCurrentPropertyValue(id, value.put()); FAILED(result)) {
+        char refusal[24];
+        std::snprintf(refusal, sizeof refusal, "(HRESULT 0x%08lx)",
+                      static_cast<unsigned long>(result));
+        return refusal;
+    }
     switch (value.get().vt) {
     case VT_BSTR:
         return utf8(value.get().bstrVal);
@@ -249,6 +253,24 @@ int listen(uia::IAutomation *automation, HWND window, DWORD seconds)
     return 0;
 }
 
+// The system's automation object, as a screen reader creates it. Wine 8 registers no such
+// class (its uiautomationcore.dll has no class objects), which is said as such.
+void createAutomation(Ref<uia::IAutomation> *automation)
+{
+    // CUIAutomation8 hands out version 5 with its notifications; older systems the first.
+    HRESULT result = E_FAIL;
+    for (const CLSID &type : {uia::automation8Class, uia::automationClass}) {
+        result = CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, uia::automationInterface,
+                                  automation->putVoid());
+        if (SUCCEEDED(result))
+            return;
+    }
+    if (result == REGDB_E_CLASSNOTREG)
+        std::fprintf(stderr, "uia_reader: this system has no IUIAutomation (CUIAutomation is "
+                             "not a registered class)\n");
+    refused("CoCreateInstance(CUIAutomation)", result);
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: uia_reader.exe tree TITLE | listen TITLE SECONDS\n");
@@ -268,13 +290,8 @@ int wmain(int argc, wchar_t **argv)
     check("CoInitializeEx", CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     int status = 0;
     {
-        // CUIAutomation8 hands out version 5 with its notifications; older systems the first.
         Ref<uia::IAutomation> automation;
-        if (FAILED(CoCreateInstance(uia::automation8Class, nullptr, CLSCTX_INPROC_SERVER,
-                                    uia::automationInterface, automation.putVoid())))
-            check("CoCreateInstance(CUIAutomation)",
-                  CoCreateInstance(uia::automationClass, nullptr, CLSCTX_INPROC_SERVER,
-                                   uia::automationInterface, automation.putVoid()));
+        createAutomation(&automation);
         const HWND window = findWindow(argv[2]);
         status = isTree ? tree(automation.get(), window)
                         : listen(automation.get(), window,
