@@ -9,8 +9,9 @@
 # scripts/windows-toolkit.sh (built first when it is not there: about an hour on two cores),
 # packaged (scripts/package-windows.sh), and tested under Wine on a private Xvfb in a Japanese
 # locale (code page 932): a QtTest program of the real window driven through Windows' own
-# input, then the installer's silent install, the program started from its Start-menu shortcut
-# and driven through X, and the silent uninstall.
+# input, then the installer's silent install, the program started from its Start-menu shortcut,
+# driven through X and read through UI Automation as a screen reader reads it (as far as Wine's
+# UI Automation goes), and the silent uninstall.
 # Installs what is missing.
 # Usage: scripts/test-windows.sh [--window]
 set -euo pipefail
@@ -142,7 +143,8 @@ window_tests() {
     [[ -s "$folder/translations/qtbase_ja.qm" ]] ||
         { echo "the program's folder holds no translations/qtbase_ja.qm" >&2; return 1; }
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
-    cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats -- --quiet
+    cmake --build build-windows-window --target tst_window_win tst_saving_win clipboard_formats \
+        uia_reader -- --quiet
 
     step "Starting a private X server for Wine's windows"
     scripts/packages/install.sh windows-tests
@@ -154,11 +156,13 @@ window_tests() {
     wine_ja() { LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
 
     step "The window's tests under Wine (in the zip's folder, with QtTest beside it)"
-    local tests="$scratch/window-tests"
+    local tests="$scratch/window-tests" toolkit qt_version
+    toolkit=$(scripts/windows-toolkit.sh --cached)
+    qt_version=$(basename "$toolkit" | sed 's/^qt-//; s/[+-].*//')
     cp -r "$folder" "$tests"
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
-        build-windows-window/bin/clipboard_formats.exe \
-        "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
+        build-windows-window/bin/clipboard_formats.exe build-windows-window/bin/uia_reader.exe \
+        "$toolkit/bin/Qt6Test.dll" "$tests/"
     # A test program's report goes to a file (Wine gives it no console to write to), shown
     # whatever the result; Wine shows the host's / as drive Z:.
     qtest() {
@@ -180,9 +184,10 @@ window_tests() {
     [[ -f "$shortcut" ]] || { echo "no Start-menu shortcut at $shortcut" >&2; return 1; }
     "$wine" reg query "$key" /v QuietUninstallString
 
-    step "The installed window, started from its shortcut, driven through X"
+    step "The installed window, started from its shortcut, driven through X and read through UI Automation"
     wine_ja start /unix "$shortcut"
-    tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe"
+    tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe" \
+        "$tests/uia_reader.exe" "$qt_version"
 
     step "Uninstalling silently"
     "$wine" "$installed/uninstall.exe" /S

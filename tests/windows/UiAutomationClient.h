@@ -41,6 +41,9 @@ struct IElement : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE BuildUpdatedCache() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(PropertyId property,
                                                               VARIANT *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx(PropertyId property,
+                                                                BOOL ignoreDefault,
+                                                                VARIANT *value) = 0;
 };
 
 struct IElementArray : IUnknown {

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -114,7 +115,16 @@ void check(const char *call, HRESULT result)
 std::string property(uia::IElement *element, uia::PropertyId id)
 {
     Variant value;
-    if (const HRESULT result = element->GetCurrentPropertyValue(id, value.put()); FAILED(result)) {
+    HRESULT result = element->GetCurrentPropertyValue(id, value.put());
+    if (result == E_NOTIMPL) {
+        // Wine 10 has only the second form.
+        static bool said = false;
+        if (!std::exchange(said, true))
+            std::fprintf(stderr, "uia_reader: GetCurrentPropertyValue is not implemented: read "
+                                 "through GetCurrentPropertyValueEx\n");
+        result = element->GetCurrentPropertyValueEx(id, FALSE, value.put());
+    }
+    if (FAILED(result)) {
         char refusal[24];
         std::snprintf(refusal, sizeof refusal, "(HRESULT 0x%08lx)",
                       static_cast<unsigned long>(result));
