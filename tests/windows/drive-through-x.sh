@@ -61,7 +61,8 @@ click_at 322 202                      # 「パスワードを生成」
 
 expected_x=$'がっこう\ngakkou\n'
 expected_windows=$'がっこう\r\ngakkou\r\n'
-x_reads() { [[ "$(xclip -selection clipboard -o; echo .)" == "$expected_x." ]]; }
+# One read may go unanswered when Wine is busy (xclip then waits for ever): each is bounded.
+x_reads() { [[ "$(timeout 10 xclip -selection clipboard -o; echo .)" == "$expected_x." ]]; }
 wait_for x_reads || fail "X reads $(xclip -selection clipboard -o | od -c | head -3)"
 windows_text=$("$wine" "$reader" --text; echo .)
 [[ "$windows_text" == "$expected_windows." ]] || fail "Windows reads $(printf %s "$windows_text" | od -c)"
