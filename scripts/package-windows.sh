@@ -69,9 +69,16 @@ mkdir -p "$output"
 folder="$output/$name"
 rm -rf "$folder" && mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations"
 cp "$build/bin/kanabell.exe" "$build/bin/kanabell-romaji.exe" "$folder/"
-# The plugins the window loads: the Windows platform and the Windows style.
+# The plugins the window loads: the Windows platform and the Windows style (the Vista style
+# up to Qt 6.6; from 6.7 one plugin holds it and the Windows 11 style, chosen on Windows 11).
 cp "$toolkit/plugins/platforms/qwindows.dll" "$folder/platforms/"
-cp "$toolkit/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+styles=("$toolkit"/plugins/styles/q{modernwindows,windowsvista}style.dll)
+for style in "${styles[@]}"; do
+    if [[ -f "$style" ]]; then
+        cp "$style" "$folder/styles/"
+    fi
+done
+[[ -n "$(ls "$folder/styles")" ]] || { echo "the toolkit has no Windows style plugin" >&2; exit 1; }
 # The toolkit's Japanese texts (context menus, dialog buttons), which the window loads from
 # translations/ beside it: Debian's file, built from the same Qt release as the toolkit.
 translation=$(dpkg -L qt6-translations-l10n | grep '/qtbase_ja\.qm$' | head -n 1) || true

@@ -11,7 +11,8 @@
 # packaged (scripts/package-windows.sh), and tested under Wine on a private Xvfb in a Japanese
 # locale (code page 932): a QtTest program of the real window driven through Windows' own
 # input, then the installer's silent install, the program started from its Start-menu shortcut
-# and driven through X, and the silent uninstall. The installer tested is signed with a
+# driven through X and read through UI Automation as a screen reader reads it (as far as Wine's
+# UI Automation goes), and the silent uninstall. The installer tested is signed with a
 # throw-away certificate; while the program runs, the uninstaller and the installer must fail
 # and change nothing.
 # Installs what is missing.
@@ -213,19 +214,21 @@ window_tests() {
 
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win tst_placement_win \
-        clipboard_formats -- --quiet
+        clipboard_formats uia_reader -- --quiet
 
     # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
     # alone; the C library needs no such locale for it.
     wine_ja() { LC_ALL=ja_JP.UTF-8 "$wine" "$@"; }
 
     step "The window's tests under Wine (in the zip's folder, with QtTest beside it)"
-    local tests="$scratch/window-tests"
+    local tests="$scratch/window-tests" toolkit qt_version
+    toolkit=$(scripts/windows-toolkit.sh --cached)
+    qt_version=$(basename "$toolkit" | sed 's/^qt-//; s/[+-].*//')
     cp -r "$folder" "$tests"
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
         build-windows-window/bin/tst_placement_win.exe \
-        build-windows-window/bin/clipboard_formats.exe \
-        "$(scripts/windows-toolkit.sh --cached)/bin/Qt6Test.dll" "$tests/"
+        build-windows-window/bin/clipboard_formats.exe build-windows-window/bin/uia_reader.exe \
+        "$toolkit/bin/Qt6Test.dll" "$tests/"
     # A test program's report goes to a file (Wine gives it no console to write to), shown
     # whatever the result; Wine shows the host's / as drive Z:.
     # With a second argument, in a Wine virtual desktop of that name, which draws title bars;
@@ -328,8 +331,9 @@ window_tests() {
     "$wine" reg query "$key" /v QuietUninstallString >/dev/null
     echo "the uninstaller and the installer failed with the program running and left it whole"
 
-    step "The installed window driven through X"
-    tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe"
+    step "The installed window driven through X and read through UI Automation"
+    tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe" \
+        "$tests/uia_reader.exe" "$qt_version"
 
     step "Installing again silently, now that it has ended"
     # Its process ends a moment after its window: until then the installer refuses, as tested.

@@ -8,6 +8,7 @@
 #include "SaveFileName.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -162,6 +164,29 @@ bool isHiragana(const ImeState &state)
            (state.conversion & IME_CMODE_FULLSHAPE) && !(state.conversion & IME_CMODE_KATAKANA);
 }
 
+// What the window hands the toolkit for screen readers to speak, caught on its way to the
+// platform: from Qt 6.8 an announcement, before it a notification that appears with the text as
+// its name. The handler is a plain function, so the texts live here.
+QStringList &heardTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
+void hear(QAccessibleEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        heardTexts() << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#else
+    // Its first showing, before it has a text, says nothing.
+    QAccessibleInterface *source = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && source &&
+        source->role() == QAccessible::Notification && !source->text(QAccessible::Name).isEmpty())
+        heardTexts() << source->text(QAccessible::Name);
+#endif
+}
+
 } // namespace
 
 class TestWindowOnWindows : public QObject {
@@ -183,6 +208,7 @@ private Q_SLOTS:
     void savesInTheAnsiCodePage();
     void helpAndVersionOpenAndClose();
     void toolkitTextsReadJapanese();
+    void resultsAreSpoken();
 
 private:
     void generate(const QString &hiragana);
@@ -428,6 +454,34 @@ void TestWindowOnWindows::toolkitTextsReadJapanese()
         });
         QVERIFY2(japanese, qPrintable(QStringLiteral("in English: ") + label));
     }
+}
+
+// Generate, save and clear each give a screen reader their result to speak, clicked through
+// Windows' own input as a user clicks them.
+void TestWindowOnWindows::resultsAreSpoken()
+{
+    heardTexts().clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(hear);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    // A screen reader's first question to the window turns the toolkit's accessibility on.
+    constexpr LPARAM uiaRootObjectId = -25;
+    SendMessageW(reinterpret_cast<HWND>(form->winId()), WM_GETOBJECT, 0, uiaRootObjectId);
+    QVERIFY(QAccessible::isActive());
+
+    generate(QStringLiteral("がっこう"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        heardTexts(), QStringList{QStringLiteral("ローマ字パスワード gakkou、桁数 6")}, 20000);
+
+    clickThroughWindows(child<QPushButton>(form.get(), "SaveBtn"));
+    QTRY_COMPARE_WITH_TIMEOUT(heardTexts().size(), 2, 20000);
+    const QStringList saved = QDir().entryList({QStringLiteral("*.txt")}, QDir::Files);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(heardTexts().at(1), saved.first() + QStringLiteral(" に保存しました"));
+    QVERIFY(QFile::remove(saved.first()));
+
+    clickThroughWindows(child<QPushButton>(form.get(), "ClearBtn"));
+    QTRY_COMPARE_WITH_TIMEOUT(heardTexts().size(), 3, 20000);
+    QCOMPARE(heardTexts().at(2), QStringLiteral("確認 ボックスは空です"));
 }
 
 QTEST_MAIN(TestWindowOnWindows)
