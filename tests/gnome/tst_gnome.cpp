@@ -465,7 +465,8 @@ void TestGnome::typesHiraganaAtTheCaret()
     }
     QVERIFY2(m_kanabell.waitForFinished(waitLimitMs), "the program did not end");
     QCOMPARE(m_kanabell.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_kanabell.exitCode(), 0);
+    // What a sanitizer or the toolkit said shows with a failure.
+    QVERIFY2(m_kanabell.exitCode() == 0, failureOutput().constData());
 }
 
 int main(int argc, char *argv[])
