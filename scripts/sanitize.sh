@@ -25,4 +25,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # the program and counts as a leak. The lookup is turned off for this run only, rather than
 # suppressing allocations under Qt's services, so that no leak report at all is hidden.
 export QT_NO_XDG_DESKTOP_PORTAL=1
-ctest --test-dir build-asan --output-on-failure
+# Not the GNOME session: there the toolkit's Wayland plugin loads Mesa's EGL driver, and at exit
+# the driver's allocations and the Wayland objects behind the clipboard are never freed; their
+# stacks end in the driver, which has no frame pointers, so no suppression could name them
+# without hiding ours too. The rest of the program on Wayland is checked here under sway and Weston.
+ctest --test-dir build-asan --output-on-failure -E '^gnome$'
