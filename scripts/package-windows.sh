@@ -34,7 +34,7 @@ step() { echo "== $1 (${SECONDS} s)"; }
 # package's changelog.
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD 2>/dev/null) ||
-        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -STimestamp)
+        SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p;T;q' debian/changelog)" +%s)
 fi
 export SOURCE_DATE_EPOCH
 # The zip writes local times, sort follows the locale and new files the umask: all fixed, so
