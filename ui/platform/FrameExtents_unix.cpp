@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -37,7 +38,7 @@ xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, false, name.size(), name.data()), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The 32-bit values of a window's property of the given type; empty where it has none.
@@ -96,15 +97,36 @@ std::optional<QMargins> readExtents(xcb_connection_t *connection, xcb_window_t w
     return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
 }
 
-// Waits for the next event until the deadline; false once it has passed or the connection broke.
-bool waitForEvent(xcb_connection_t *connection, Clock::time_point deadline)
+// Waits for something to read until the deadline; false once it has passed or the connection
+// broke.
+bool waitForData(xcb_connection_t *connection, Clock::time_point deadline)
 {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0)
         return false;
     pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
-    return poll(&socket, 1, int(left)) > 0 && !xcb_connection_has_error(connection);
+    const int ready = poll(&socket, 1, int(left));
+    // A signal handled meanwhile only shortens this wait; the caller waits again.
+    if (ready == 0 || (ready < 0 && errno != EINTR))
+        return false;
+    return !xcb_connection_has_error(connection);
+}
+
+// Waits until a property named so changes on a watched window; false once the deadline has
+// passed or the connection broke.
+bool waitForPropertyChange(xcb_connection_t *connection, xcb_atom_t name,
+                           Clock::time_point deadline)
+{
+    for (;;) {
+        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t *>(event.get())->atom == name)
+                return true;
+        }
+        if (!waitForData(connection, deadline))
+            return false;
+    }
 }
 
 std::optional<QMargins> askManager(xcb_connection_t *connection, xcb_window_t window)
@@ -137,20 +159,10 @@ std::optional<QMargins> askManager(xcb_connection_t *connection, xcb_window_t wi
     xcb_flush(connection);
 
     const auto deadline = Clock::now() + answerTime;
-    bool changed = true;
     do {
-        if (changed) {
-            if (auto extents = readExtents(connection, window, atoms))
-                return extents;
-            changed = false;
-        }
-        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                reinterpret_cast<const xcb_property_notify_event_t *>(event.get())->atom ==
-                    atoms.extents)
-                changed = true;
-        }
-    } while (changed || waitForEvent(connection, deadline));
+        if (auto extents = readExtents(connection, window, atoms))
+            return extents;
+    } while (waitForPropertyChange(connection, atoms.extents, deadline));
     return std::nullopt;
 }
 
