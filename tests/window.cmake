@@ -21,6 +21,15 @@ add_window_test(help)
 add_window_test(hostile)
 add_window_test(toolkittexts)
 
+# The real program's windows centred, frame included, under an X11 window manager; on a private
+# X server of its own.
+add_executable(tst_placement tst_placement.cpp)
+target_link_libraries(tst_placement PRIVATE window_test_support kanabell_common_cfg)
+target_compile_definitions(tst_placement PRIVATE KANABELL_BINARY="$<TARGET_FILE:kanabell>")
+add_test(NAME placement
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/with-window-manager.sh $<TARGET_FILE:tst_placement>
+        -platform xcb)
+
 # The installed launcher entry, metadata, icons and manual page pass the desktop validators.
 add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/validate_install.sh ${CMAKE_BINARY_DIR})
 

@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "platform/FrameExtents.h"
+
 #include <QIcon>
 #include <QScreen>
 #include <QWidget>
@@ -22,6 +24,16 @@ namespace WindowPlacement {
 void centreOnScreen(QWidget &window)
 {
     window.adjustSize();
+    // An X11 window manager adds the frame only once the window is shown, but may announce it
+    // before; it then keeps the inside where it was put (the toolkit asks for static gravity).
+    if (window.frameGeometry().size() == window.size()) {
+        if (const auto extents = announcedFrameExtents(window)) {
+            QRect frame = window.geometry().marginsAdded(*extents);
+            frame.moveCenter(window.screen()->availableGeometry().center());
+            window.move(frame.marginsRemoved(*extents).topLeft());
+            return;
+        }
+    }
     centreFrame(window);
 }
 

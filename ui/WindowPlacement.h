@@ -6,7 +6,8 @@ class QWidget;
 namespace WindowPlacement {
 
 // Moves a top-level window to the centre of the screen it is on, its frame (title bar and
-// borders) included where the frame is known when the window is shown (Windows).
+// borders) included where the frame is known when the window is shown (Windows) or the X11
+// window manager announces it before.
 void centreOnScreen(QWidget &window);
 
 // Gives the window Kanabell's icon.
