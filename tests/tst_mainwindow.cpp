@@ -645,7 +645,7 @@ void TestMainWindow::stopSignalEndsAModalWindowToo()
     RunningProgram program;
     startProgram(program);
     const auto helpShown = [&program] {
-        return !runProgram(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+        return !runProgram(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
                                           QString::number(program.process.processId()), u"--name"_s,
                                           u"^ヘルプ$"_s})
                     .output.isEmpty();
