@@ -298,6 +298,7 @@ std::optional<ProtocolWindow> TestWaylandCsd::newWindowShown(qsizetype logFrom, 
     // Still: two pictures in a row alike (it redraws as it becomes active, and the window
     // behind, now inactive, shows no cursor).
     QImage previous;
+    screen = QImage();
     const bool still = QTest::qWaitFor(
         [&] {
             previous = std::exchange(screen, westonScreen(m_weston));
