@@ -14,7 +14,8 @@
 # driven through X and read through UI Automation as a screen reader reads it (as far as Wine's
 # UI Automation goes), and the silent uninstall. The installer tested is signed with a
 # throw-away certificate; while the program runs, the uninstaller and the installer must fail
-# and change nothing.
+# and change nothing. Run by a user, they ask to close it first: Cancel changes nothing, and
+# Retry once the program has ended uninstalls it (a helper answers their message box).
 # Installs what is missing.
 # Usage: scripts/test-windows.sh [--window]
 set -euo pipefail
@@ -214,7 +215,7 @@ window_tests() {
 
     cmake -S . -B build-windows-window -DKANABELL_BUILD_TESTS=ON >/dev/null
     cmake --build build-windows-window --target tst_window_win tst_saving_win tst_placement_win \
-        clipboard_formats uia_reader -- --quiet
+        clipboard_formats uia_reader installer_prompt -- --quiet
 
     # A Japanese Windows: code page 932, Japanese formats and messages. Wine reads the name
     # alone; the C library needs no such locale for it.
@@ -228,7 +229,7 @@ window_tests() {
     cp build-windows-window/bin/tst_window_win.exe build-windows-window/bin/tst_saving_win.exe \
         build-windows-window/bin/tst_placement_win.exe \
         build-windows-window/bin/clipboard_formats.exe build-windows-window/bin/uia_reader.exe \
-        "$toolkit/bin/Qt6Test.dll" "$tests/"
+        build-windows-window/bin/installer_prompt.exe "$toolkit/bin/Qt6Test.dll" "$tests/"
     # A test program's report goes to a file (Wine gives it no console to write to), shown
     # whatever the result; Wine shows the host's / as drive Z:.
     # With a second argument, in a Wine virtual desktop of that name, which draws title bars;
@@ -313,6 +314,19 @@ window_tests() {
         { echo "the installed window did not open" >&2; return 1; }
 
     step "Uninstalling and installing while it runs: both fail and change nothing"
+    windows_path() { "$wine" winepath -w "$1" | tr -d '\r'; }
+    # Runs COMMAND LINE interactively, answers its question (ANSWER: cancel, or retry after
+    # closing the program named) and checks the question's text and the exit status.
+    asked_to_close() {
+        local answer=$1 command=$2 status=$3 said expected
+        # shellcheck disable=SC2086 # the answer and the program's name are two arguments
+        said=$(wine_ja "$tests/installer_prompt.exe" $answer "$command") ||
+            { echo "$said" >&2; return 1; }
+        expected=$'Kanabell を終了してから、もう一度お試しください。\nexit code '"$status"
+        [[ "$said" == "$expected" ]] ||
+            { echo "asked and answered ($answer): $(printf %q "$said"), not $(printf %q "$expected")" >&2; return 1; }
+        echo "asked: ${said%%$'\n'*}; $answer: ${said#*$'\n'}"
+    }
     # Every file and folder with the time its inode last changed: a replaced or removed file
     # shows.
     state() { find "$installed" "$shortcut" -printf '%p %C@\n' | sort; }
@@ -330,6 +344,15 @@ window_tests() {
         { echo "the program was changed while it ran" >&2; return 1; }
     "$wine" reg query "$key" /v QuietUninstallString >/dev/null
     echo "the uninstaller and the installer failed with the program running and left it whole"
+    # Run by a user, both ask to close it first: Cancel changes nothing and fails.
+    local uninstall_here
+    uninstall_here="\"$(windows_path "$installed/uninstall.exe")\" _?=$(windows_path "$installed")"
+    asked_to_close cancel "$uninstall_here" 2
+    asked_to_close cancel "\"$(windows_path "$setup")\"" 2
+    diff <(echo "$before") <(state) ||
+        { echo "Cancel changed the running program" >&2; return 1; }
+    "$wine" reg query "$key" /v QuietUninstallString >/dev/null
+    echo "asked to close it, the uninstaller and the installer cancelled and left it whole"
 
     step "The installed window driven through X and read through UI Automation"
     tests/windows/drive-through-x.sh "$wine" "$tests/clipboard_formats.exe" \
@@ -351,6 +374,19 @@ window_tests() {
         return 1
     fi
     echo "installed, started from the shortcut and uninstalled without a trace"
+
+    step "Uninstalling interactively while it runs: closed, then Retry removes it"
+    "$wine" "$setup" /S
+    wine_ja start /unix "$shortcut"
+    wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
+        { echo "the installed window did not open" >&2; return 1; }
+    # As a user starts it: it runs on from a copy of itself, which the helper follows.
+    asked_to_close "retry kanabell.exe" "\"$(windows_path "$installed/uninstall.exe")\"" 0
+    if ! wait_until 100 0.2 gone || "$wine" reg query "$key" >/dev/null 2>&1; then
+        echo "Retry left files, the shortcut or the registry key behind" >&2
+        return 1
+    fi
+    echo "asked to close it, then Retry uninstalled it without a trace"
 }
 
 if $with_window; then

@@ -204,11 +204,13 @@ void TestHelp::versionMessage()
 
     QString caption, text;
     int buttons = 0;
+    bool iconShown = true;
     QTimer::singleShot(0, this, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             caption = box->windowTitle();
             text = box->text();
             buttons = int(box->buttons().size());
+            iconShown = !box->iconPixmap().isNull();
             clickThroughX(child<QPushButton>(form.get(), "ClearBtn"));
             clickThroughX(box->button(QMessageBox::Ok));
         }
@@ -217,6 +219,7 @@ void TestHelp::versionMessage()
 
     QCOMPARE(caption, u"Kanabell");
     QCOMPARE(buttons, 1);
+    QVERIFY2(!iconShown, "the plain message box has no icon");
     const QStringList lines = text.split(u'\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].contains(u"Kanabell") && lines[0].contains(u"0.0.1.34"), qPrintable(text));

@@ -185,7 +185,7 @@ void TMainForm::ExitMenuClick()
 
 void TMainForm::AboutMenuClick()
 {
-    QMessageBox about(QMessageBox::Information, QStringLiteral(KANABELL_NAME),
+    QMessageBox about(QMessageBox::NoIcon, QStringLiteral(KANABELL_NAME),
                       QStringLiteral(KANABELL_NAME " バージョン " KANABELL_VERSION "\n"
                                                    "製品バージョン " KANABELL_PRODUCT_VERSION),
                       QMessageBox::Ok, this);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -16,7 +17,8 @@ using namespace Qt::StringLiterals;
 // The real program in a Wayland session whose compositor draws no title bars (Weston, under
 // wayland/with-weston.sh), where the toolkit would draw its own, maximise button included.
 // Weston's screen is an X window of the suite's X server: clicks and keys go there through
-// xdotool, and the window is found on that screen by its colours.
+// xdotool, and the window is found on that screen by its colours; the windows it opens, by what
+// it asks of the compositor (its side of the protocol, which WAYLAND_DEBUG writes).
 namespace {
 
 constexpr int waitLimitMs = 20000;
@@ -99,11 +101,64 @@ qsizetype pixelsChanged(const QImage &one, const QImage &other)
     return changed;
 }
 
-// A blinking text cursor changes a few hundred pixels at most; a menu, thousands; a window,
-// tens of thousands.
+// A blinking text cursor changes a few hundred pixels at most; a menu, thousands.
 constexpr qsizetype aCursorAtMost = 400;
 constexpr qsizetype aMenuAtLeast = 3000;
-constexpr qsizetype aWindowAtLeast = 20000;
+
+// A window of the program's own (not a menu) as its side of the Wayland protocol shows it: an
+// xdg_toplevel and the wl_surface it is drawn on. Libwayland writes an object as "name@id", or
+// as "name#id" from 1.23.
+struct ProtocolWindow {
+    QString surface;  // "wl_surface[@#]25", a pattern
+    QString toplevel; // "xdg_toplevel[@#]31", a pattern
+    qsizetype madeAt = 0;
+};
+
+QString objectPattern(const QString &interface, const QString &id)
+{
+    return interface + u"[@#]"_s + id;
+}
+
+// The first window the program made in its protocol log from the offset on.
+std::optional<ProtocolWindow> windowMade(const QString &said, qsizetype from)
+{
+    static const QRegularExpression made(
+        uR"(-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\))"_s);
+    const QRegularExpressionMatch toplevel = made.match(said, from);
+    if (!toplevel.hasMatch())
+        return std::nullopt;
+    // The xdg_surface's own line, shortly before, names the wl_surface.
+    const QRegularExpression surfaceOf(u"-> xdg_wm_base[@#]\\d+\\.get_xdg_surface\\(new id "_s +
+                                       objectPattern(u"xdg_surface"_s, toplevel.captured(1)) +
+                                       u", wl_surface[@#](\\d+)\\)"_s);
+    const qsizetype surfaceAt = said.lastIndexOf(surfaceOf, toplevel.capturedStart());
+    if (surfaceAt < 0)
+        return std::nullopt;
+    return ProtocolWindow{
+        objectPattern(u"wl_surface"_s, surfaceOf.match(said, surfaceAt).captured(1)),
+        objectPattern(u"xdg_toplevel"_s, toplevel.captured(2)), toplevel.capturedStart()};
+}
+
+// Drawn and on screen: the compositor answered a frame callback of a frame the window drew.
+bool presented(const QString &said, const ProtocolWindow &window)
+{
+    const QRegularExpression frame(u"-> "_s + window.surface +
+                                   uR"(\.frame\(new id wl_callback[@#](\d+)\))"_s);
+    for (auto frames = frame.globalMatch(said, window.madeAt); frames.hasNext();) {
+        const QRegularExpressionMatch requested = frames.next();
+        const QRegularExpression done(
+            u"\\s"_s + objectPattern(u"wl_callback"_s, requested.captured(1)) + u"\\.done\\("_s);
+        if (said.indexOf(done, requested.capturedEnd()) >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool toplevelDestroyed(const QString &said, const ProtocolWindow &window)
+{
+    return said.indexOf(QRegularExpression(u"-> "_s + window.toplevel + uR"(\.destroy\(\))"_s),
+                        window.madeAt) >= 0;
+}
 
 } // namespace
 
@@ -127,8 +182,10 @@ private:
     void listStillCopies();
     void pressKeys(const QString &keys);
     QByteArray programSaid() const;
-    // Waits until Weston's screen holds a new window over what it showed before, and returns it.
-    QImage newWindowShown(const QImage &before);
+    QString protocolSaid() const { return QString::fromUtf8(programSaid()); }
+    // Waits until the program has made a window of its own since the protocol log's offset and
+    // Weston shows it drawn; then returns the window, and Weston's screen once it is still.
+    std::optional<ProtocolWindow> newWindowShown(qsizetype logFrom, QImage &screen);
 
     QString m_weston;
     QProcess m_kanabell;
@@ -221,21 +278,38 @@ void TestWaylandCsd::pressKeys(const QString &keys)
     QCOMPARE(run(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"100"_s, keys}).exitCode, 0);
 }
 
-QImage TestWaylandCsd::newWindowShown(const QImage &before)
+std::optional<ProtocolWindow> TestWaylandCsd::newWindowShown(qsizetype logFrom, QImage &screen)
 {
-    // Settled: two pictures in a row alike (the window behind, now inactive, shows no cursor).
-    QImage previous;
-    QImage shown;
-    const bool settled = QTest::qWaitFor(
+    // Found by what the program asks of the compositor, not by its pixels: a plain message box
+    // has the colours of the window it lies over.
+    std::optional<ProtocolWindow> window;
+    const bool shown = QTest::qWaitFor(
         [&] {
-            previous = std::exchange(shown, westonScreen(m_weston));
-            return pixelsChanged(shown, before) > aWindowAtLeast &&
-                   pixelsChanged(shown, previous) == 0;
+            const QString said = protocolSaid();
+            if (!window)
+                window = windowMade(said, logFrom);
+            return window && presented(said, *window);
         },
         waitLimitMs);
-    if (!settled)
-        qWarning("no new window showed");
-    return shown;
+    if (!shown) {
+        qWarning(window ? "the new window was not drawn" : "no new window was made");
+        return std::nullopt;
+    }
+    // Still: two pictures in a row alike (it redraws as it becomes active, and the window
+    // behind, now inactive, shows no cursor).
+    QImage previous;
+    screen = QImage();
+    const bool still = QTest::qWaitFor(
+        [&] {
+            previous = std::exchange(screen, westonScreen(m_weston));
+            return !previous.isNull() && pixelsChanged(screen, previous) == 0;
+        },
+        waitLimitMs);
+    if (!still) {
+        qWarning("Weston's screen did not settle");
+        return std::nullopt;
+    }
+    return window;
 }
 
 void TestWaylandCsd::compositorsMaximiseIsTurnedDown_data()
@@ -267,6 +341,7 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
     click(QPoint(m_shown.outline.center().x(), m_shown.outline.top() + 12));
     const QImage mainWindowOnly = westonScreen(m_weston);
     QImage before = mainWindowOnly;
+    std::optional<ProtocolWindow> opened;
     if (!opening.isEmpty()) {
         // The menu opens while its keys are held: Weston dismisses a menu whose grab does not
         // come with the latest key's serial, and a release that comes first is a later key.
@@ -276,9 +351,10 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
             waitLimitMs);
         QCOMPARE(run(u"xdotool"_s, {u"keyup"_s, u"alt+h"_s}).exitCode, 0);
         QVERIFY2(menuShown, "the Help menu did not open");
+        const qsizetype logBefore = protocolSaid().size();
         pressKeys(opening);
-        before = newWindowShown(mainWindowOnly);
-        QVERIFY(pixelsChanged(before, mainWindowOnly) > aWindowAtLeast);
+        opened = newWindowShown(logBefore, before);
+        QVERIFY(opened);
     }
 
     const qsizetype answeredBefore = programSaid().count(answer);
@@ -305,13 +381,16 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
         // Closed: no window left over the main window, whose menu bar may still show the
         // Help menu's title as chosen.
         pressKeys(u"Escape"_s);
+        QVERIFY2(QTest::qWaitFor([&] { return toplevelDestroyed(protocolSaid(), *opened); },
+                                 waitLimitMs),
+                 "the window was not closed");
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          return pixelsChanged(westonScreen(m_weston), mainWindowOnly) <
                                 aMenuAtLeast;
                      },
                      waitLimitMs),
-                 "the window did not close");
+                 "the window stayed on screen");
     }
     listStillCopies();
     const std::optional<ShownWindow> shown = findWindow(m_weston);

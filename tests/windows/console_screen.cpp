@@ -2,23 +2,14 @@
 // console's screen then shows, one line per row up to the cursor's: what a user of a Windows
 // console reads. Exits with the command's exit status, or 125 when the console fails.
 // Usage: console_screen CODEPAGE "COMMAND LINE"
+#include "WriteUtf8.h"
+
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
 
 namespace {
-
-void writeUtf8(HANDLE to, const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-}
 
 int fail(HANDLE to, const wchar_t *what)
 {

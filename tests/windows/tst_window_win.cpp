@@ -413,12 +413,16 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         // while it is open.
         bool appeared = false;
         LONG style = 0;
+        bool iconShown = false;
         QTimer::singleShot(0, this, [&] {
             QWidget *shown = QApplication::activeModalWidget();
             if (!shown || !QTest::qWaitForWindowActive(shown))
                 return;
             appeared = true;
             style = GetWindowLongW(reinterpret_cast<HWND>(shown->winId()), GWL_STYLE);
+            // The version message is the plain message box: text and OK, no icon.
+            if (const auto *box = qobject_cast<QMessageBox *>(shown))
+                iconShown = !box->iconPixmap().isNull();
             // Closed with the keyboard, as a user closes it.
             pressThroughWindows(VK_ESCAPE);
         });
@@ -426,6 +430,7 @@ void TestWindowOnWindows::helpAndVersionOpenAndClose()
         QVERIFY2(appeared, action);
         QVERIFY2(!(style & WS_THICKFRAME), action);
         QVERIFY2(!(style & WS_MAXIMIZEBOX), action);
+        QVERIFY2(!iconShown, action);
     }
 }
 
