@@ -461,6 +461,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     m_kanabell.setProcessEnvironment(environment);
     m_kanabell.setStandardOutputFile(QProcess::nullDevice());
     m_kanabell.setStandardErrorFile(stderrPath);
+    const qint64 orcaBeforeStart = orcaLogSize();
     m_kanabell.start(kanabellBinary, {u"-platform"_s, platform});
     QVERIFY(m_kanabell.waitForStarted());
     const auto failureOutput = [&] {
@@ -478,6 +479,10 @@ void TestGnome::typesHiraganaAtTheCaret()
                  waitLimitMs),
              failureOutput().constData());
     QCOMPARE(shown.value("wayland"_L1).toBool(), platform == u"wayland");
+    // Orca follows: it names the window that got the focus. It speaks in the order things
+    // happen, some time after them: once it has named this window, whatever it says later
+    // comes from this run.
+    waitForSpeech(orcaBeforeStart, u"Kanabell"_s);
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
     // Back where it was, too: the clicks below go where the widgets were seen.
