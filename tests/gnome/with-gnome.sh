@@ -127,6 +127,11 @@ idle-delay=uint32 0
 lock-enabled=false
 KEYS
 
+# No speech server: what Orca says is read from its log, and a server it started would leave
+# the session's processes and outlive the test.
+mkdir -p "$home/config/speech-dispatcher"
+echo DisableAutoSpawn >"$home/config/speech-dispatcher/speechd.conf"
+
 # The extension: the shell's Eval unlocked, the overview the shell opens at start closed, and
 # what the test reaches through Eval put where Eval finds it whatever the shell's module system.
 extension_dir="$home/data/gnome-shell/extensions/$extension"
