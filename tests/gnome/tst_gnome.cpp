@@ -3,7 +3,8 @@
 // watched through the shell itself (its Eval call, unlocked by the wrapper's extension): the
 // shell's virtual keyboard and pointer, its windows, its input source with Mozc's mode, and
 // where it anchors Mozc's candidate window. The window's fields are read as a screen reader
-// reads them, through the accessibility bus.
+// reads them, through the accessibility bus, and Orca runs in the session: what it speaks is
+// read from its log.
 #include "accessibility/AccessibleRef.h"
 
 #include <QDBusArgument>
@@ -12,6 +13,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 #include <QRect>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -66,10 +69,18 @@ private:
     QRect popupAnchor() const;
     // Clicks a point of the screen, then types Latin keys at once.
     void clickAndType(QPoint point, const QString &keys) const;
+    void doubleClick(QPoint point) const;
+    static qint64 orcaLogSize();
+    // What Orca has said since its log had the size given, each with what its log adds to it.
+    static QStringList orcaSaid(qint64 since);
+    // Waits until Orca has said something that holds the text.
+    static void waitForSpeech(qint64 since, const QString &text);
     // Leaves the field, clicks back into it and types at once; then the text and Mozc's window.
     void typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
                            const Ref &field, const Ref &romaji, const QString &modeBefore);
-    void pressKey(uint keyval) const;
+    // Presses the keys in their order and lets them go in the opposite one, as for a shortcut.
+    void pressKeys(const QList<uint> &keyvals) const;
+    bool hasFocus(const Ref &widget) const;
     // Clicks a widget until it has the keyboard focus (bounded): an X11 window under the shell
     // can miss the first click it gets.
     void clickUntilFocused(QPoint point, const Ref &widget) const;
@@ -121,6 +132,7 @@ QJsonObject TestGnome::window() const
             maximized: w.get_maximized() !== 0,
             wayland: w.get_client_type() === t.Meta.WindowClientType.WAYLAND,
             client: [client.x, client.y, client.width, client.height],
+            frame: [frame.x, frame.y, frame.width, frame.height],
         });
     })())"_s.arg(m_kanabell.processId()));
     return QJsonDocument::fromJson(found.toString().toUtf8()).object();
@@ -180,14 +192,17 @@ void TestGnome::clickAndType(QPoint point, const QString &keys) const
                 .toBool());
 }
 
-void TestGnome::clickUntilFocused(QPoint point, const Ref &widget) const
+bool TestGnome::hasFocus(const Ref &widget) const
 {
     constexpr int focusedState = 12; // ATSPI_STATE_FOCUSED
-    const auto focused = [&] {
-        const QDBusMessage reply = call(widget, u"org.a11y.atspi.Accessible"_s, u"GetState"_s);
-        const auto words = qdbus_cast<QList<uint>>(reply.arguments().value(0));
-        return !words.isEmpty() && (words.at(0) >> focusedState) & 1U;
-    };
+    const QDBusMessage reply = call(widget, u"org.a11y.atspi.Accessible"_s, u"GetState"_s);
+    const auto words = qdbus_cast<QList<uint>>(reply.arguments().value(0));
+    return !words.isEmpty() && (words.at(0) >> focusedState) & 1U;
+}
+
+void TestGnome::clickUntilFocused(QPoint point, const Ref &widget) const
+{
+    const auto focused = [&] { return hasFocus(widget); };
     for (int attempt = 0; attempt < 5 && !focused(); ++attempt) {
         clickAndType(point, QString());
         if (QTest::qWaitFor(focused, 2000))
@@ -196,15 +211,74 @@ void TestGnome::clickUntilFocused(QPoint point, const Ref &widget) const
     QVERIFY2(focused(), "the click did not give the widget the focus");
 }
 
-void TestGnome::pressKey(uint keyval) const
+void TestGnome::doubleClick(QPoint point) const
 {
+    clickAndType(point, QString());
+    // The second click at once, well within any double-click time.
     QVERIFY(eval(uR"((() => {
         const t = kanabellTest;
-        t.keys.notify_keyval(t.GLib.get_monotonic_time(), %1, t.Clutter.KeyState.PRESSED);
-        t.keys.notify_keyval(t.GLib.get_monotonic_time(), %1, t.Clutter.KeyState.RELEASED);
+        const now = () => t.GLib.get_monotonic_time();
+        t.pointer.notify_button(now(), 1, t.Clutter.ButtonState.PRESSED);
+        t.pointer.notify_button(now(), 1, t.Clutter.ButtonState.RELEASED);
         return true;
-    })())"_s.arg(keyval))
+    })())"_s)
                 .toBool());
+}
+
+void TestGnome::pressKeys(const QList<uint> &keyvals) const
+{
+    QStringList numbers;
+    for (const uint keyval : keyvals)
+        numbers << QString::number(keyval);
+    QVERIFY(eval(uR"((() => {
+        const t = kanabellTest;
+        const keys = [%1];
+        for (const key of keys)
+            t.keys.notify_keyval(t.GLib.get_monotonic_time(), key, t.Clutter.KeyState.PRESSED);
+        for (const key of keys.reverse())
+            t.keys.notify_keyval(t.GLib.get_monotonic_time(), key, t.Clutter.KeyState.RELEASED);
+        return true;
+    })())"_s.arg(numbers.join(u',')))
+                .toBool());
+}
+
+qint64 TestGnome::orcaLogSize()
+{
+    return QFileInfo(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG")).size();
+}
+
+QStringList TestGnome::orcaSaid(qint64 since)
+{
+    QStringList said;
+    QFile log(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(since))
+        return said;
+    static constexpr QByteArrayView marker = "SPEECH OUTPUT: '";
+    // Only whole lines: the last one may still be being written.
+    for (QByteArray line = log.readLine(); line.endsWith('\n'); line = log.readLine()) {
+        const qsizetype spoken = line.indexOf(marker);
+        if (spoken >= 0)
+            said << QString::fromUtf8(line.mid(spoken + marker.size())).trimmed();
+    }
+    return said;
+}
+
+void TestGnome::waitForSpeech(qint64 since, const QString &text)
+{
+    if (qEnvironmentVariable("GNOME_SESSION_ORCA_LOG").isEmpty()) {
+        qInfo("Orca does not run in this session (with-gnome.sh says why): not heard: %s",
+              qPrintable(text));
+        return;
+    }
+    QStringList said;
+    const bool heard = QTest::qWaitFor(
+        [&] {
+            said = orcaSaid(since);
+            return std::any_of(said.cbegin(), said.cend(),
+                               [&](const QString &line) { return line.contains(text); });
+        },
+        waitLimitMs);
+    QVERIFY2(heard, qPrintable(u"Orca said only: "_s + said.join(u" | "_s)));
 }
 
 QDBusMessage TestGnome::call(const Ref &ref, const QString &interface, const QString &method,
@@ -346,7 +420,7 @@ void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romaj
                  describe(fieldOnScreen));
 
     constexpr uint returnKey = 0xff0d;
-    pressKey(returnKey);
+    pressKeys({returnKey});
     QVERIFY(QTest::qWaitFor([&] { return !text(field).isEmpty(); }, waitLimitMs));
     // Qt decides whether the input method gets a key when it reads the key from the display
     // server: keys read together with the click are decided while the read-only field still
@@ -392,6 +466,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     m_kanabell.setProcessEnvironment(environment);
     m_kanabell.setStandardOutputFile(QProcess::nullDevice());
     m_kanabell.setStandardErrorFile(stderrPath);
+    const qint64 orcaBeforeStart = orcaLogSize();
     m_kanabell.start(kanabellBinary, {u"-platform"_s, platform});
     QVERIFY(m_kanabell.waitForStarted());
     const auto failureOutput = [&] {
@@ -409,6 +484,10 @@ void TestGnome::typesHiraganaAtTheCaret()
                  waitLimitMs),
              failureOutput().constData());
     QCOMPARE(shown.value("wayland"_L1).toBool(), platform == u"wayland");
+    // Orca follows: it names the window that got the focus. It speaks in the order things
+    // happen, some time after them: once it has named this window, whatever it says later
+    // comes from this run.
+    waitForSpeech(orcaBeforeStart, u"Kanabell"_s);
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
     // Back where it was, too: the clicks below go where the widgets were seen.
@@ -445,9 +524,56 @@ void TestGnome::typesHiraganaAtTheCaret()
 
     // The field has the focus from the start, in hiragana; leaving it puts Mozc's mode back.
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), u"あ"_s, waitLimitMs);
+
+    // Maximised by GNOME's shortcut and by a double click on the title bar (the program's own
+    // on Wayland, the shell's frame under Xwayland), the window stays as it was and the program
+    // answers the click that follows, which the shell handles after the maximise. Orca reads
+    // each field the click moves to by its label.
+    QPoint titleBar;
+    if (platform == u"wayland") {
+        const auto close = findInProgram(u"閉じる"_s);
+        QVERIFY(close);
+        titleBar = {clientOrigin.x() + normal.width() / 2,
+                    onScreen(*close, clientOrigin).center().y()};
+    } else {
+        const QRect frame = rectFrom(shown.value("frame"_L1));
+        QVERIFY2(frame.top() < clientOrigin.y(), "the shell drew no title bar");
+        titleBar = {clientOrigin.x() + normal.width() / 2, (frame.top() + clientOrigin.y()) / 2};
+    }
+    constexpr uint superKey = 0xffeb;
+    constexpr uint upKey = 0xff52;
+    qint64 spokenFrom = orcaLogSize();
+    pressKeys({superKey, upKey});
+    clickUntilFocused(romajiOnScreen.center(), *romaji);
+    QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "Super+Up changed it");
+    waitForSpeech(spokenFrom, u"ローマ字パスワード"_s);
+
+    spokenFrom = orcaLogSize();
+    doubleClick(titleBar);
+    clickUntilFocused(fieldOnScreen.center(), *field);
+    QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "the double click changed it");
+    waitForSpeech(spokenFrom, u"ひらがな"_s);
+
     typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, *romaji, modeBefore);
     if (QTest::currentTestFailed())
         return;
+
+    // With the button reached from the field by Tab, Space makes the password, and Orca, still
+    // on the button, speaks it and its length.
+    const auto generate = findInProgram(u"パスワードを生成"_s);
+    QVERIFY(generate);
+    const QDBusMessage typed =
+        call(*field, u"org.a11y.atspi.EditableText"_s, u"SetTextContents"_s, {u"がっこう"_s});
+    QVERIFY2(typed.type() == QDBusMessage::ReplyMessage, qPrintable(typed.errorMessage()));
+    clickUntilFocused(fieldOnScreen.center(), *field);
+    constexpr uint tabKey = 0xff09;
+    pressKeys({tabKey});
+    QVERIFY2(QTest::qWaitFor([&] { return hasFocus(*generate); }, waitLimitMs),
+             "Tab did not reach the button");
+    spokenFrom = orcaLogSize();
+    constexpr uint spaceKey = 0x20;
+    pressKeys({spaceKey});
+    waitForSpeech(spokenFrom, u"ローマ字パスワード gakkou、桁数 6"_s);
 
     // Closed as the user closes it: through the window's own title bar on Wayland, through
     // the shell's frame under Xwayland (its close button asks the window to close as this does).

@@ -6,8 +6,10 @@
 # own unlocks the shell's Eval call, which the test drives the session through, and keeps a
 # virtual keyboard and pointer ready from the start. Run as root, the session belongs to nobody:
 # Mozc refuses root and IBus serves its own user only.
-# The program gets GNOME_SESSION_HOME (the session's home), DBUS_SESSION_BUS_ADDRESS and
-# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR).
+# Orca runs in the session as a user who needs it has it there (but Orca 48, see below).
+# The program gets GNOME_SESSION_HOME (the session's home), DBUS_SESSION_BUS_ADDRESS,
+# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR) and GNOME_SESSION_ORCA_LOG (Orca's
+# debug log, with a line "SPEECH OUTPUT: '...'" for each thing it speaks; empty without Orca).
 # Usage: with-gnome.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -63,7 +65,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-for program in gnome-shell Xwayland ibus-daemon dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+for program in gnome-shell Xwayland ibus-daemon dbus-daemon /usr/libexec/at-spi-bus-launcher orca \
+    script; do
     command -v "$program" >/dev/null || { echo "$program is missing" >&2; exit 1; }
 done
 
@@ -123,6 +126,11 @@ idle-delay=uint32 0
 [org/gnome/desktop/screensaver]
 lock-enabled=false
 KEYS
+
+# No speech server: what Orca says is read from its log, and a server it started would leave
+# the session's processes and outlive the test.
+mkdir -p "$home/config/speech-dispatcher"
+echo DisableAutoSpawn >"$home/config/speech-dispatcher/speechd.conf"
 
 # The extension: the shell's Eval unlocked, the overview the shell opens at start closed, and
 # what the test reaches through Eval put where Eval finds it whatever the shell's module system.
@@ -197,12 +205,17 @@ wait_until 250 0.02 test -S "$home/session-bus" -a -S "$home/system-bus" ||
 shell_pid=$!
 started+=("$shell_pid")
 
+# shell_eval CODE: what the shell's Eval answers, as gdbus prints it: (true, 'JSON').
+shell_eval() {
+    "${run_as[@]}" gdbus call --session --timeout 5 --dest org.gnome.Shell \
+        --object-path /org/gnome/Shell --method org.gnome.Shell.Eval "$1" 2>/dev/null
+}
+
 # Ready once the extension has unlocked Eval, the start-up is over with the overview closed,
 # and IBus runs with Mozc as the current input source, whose mode the shell knows.
 shell_ready() {
     process_ended "$shell_pid" && session_unavailable
-    "${run_as[@]}" gdbus call --session --timeout 5 --dest org.gnome.Shell \
-        --object-path /org/gnome/Shell --method org.gnome.Shell.Eval '(() => {
+    shell_eval '(() => {
             const t = globalThis.kanabellTest;
             if (!t || t.Main.layoutManager._startingUp)
                 return false;
@@ -221,7 +234,7 @@ shell_ready() {
                 source.activate(false);
             }
             return false;
-        })()' 2>/dev/null | grep -q "(true, 'true')"
+        })()' | grep -q "(true, 'true')"
 }
 # A session that never comes up is this machine's limit, not the program's (seen in a root
 # without /sys: the shell, finding no cgroups to look its own unit up in, starts no X11 services,
@@ -235,8 +248,35 @@ session_unavailable() {
 }
 wait_until 600 0.1 shell_ready || session_unavailable
 
+# Orca 48 (Debian 13, with Qt 6.8) was seen here to speak none of the program's announcements
+# and to fall silent once the second window of the session came up; the session goes without it
+# there, and the test leaves out what it would hear.
+orca_log=
+orca_version="$(orca --version | grep -o '[0-9]\+' | head -n 1)"
+if ((orca_version < 48)); then
+    # Orca wants an X display even on Wayland: the shell's Xwayland. It writes its debug log
+    # line by line only to a terminal, so it is given one whose output is the log. It listens
+    # to the accessibility bus once it has said that it is on, in whatever language.
+    orca_log="$home/orca.log"
+    shell_variable() {
+        shell_eval "kanabellTest.GLib.getenv(\"$1\")" | sed -n "s/^(true, '\"\(.*\)\"')\$/\1/p"
+    }
+    display="$(shell_variable DISPLAY)"
+    [[ -n "$display" ]] || { echo "the shell has no X display" >&2; exit 1; }
+    "${run_as[@]}" env DISPLAY="$display" XAUTHORITY="$(shell_variable XAUTHORITY)" \
+        script --quiet --flush \
+        --command "orca --debug-file /dev/tty" "$orca_log" </dev/null >/dev/null 2>&1 &
+    orca_pid=$!
+    started+=("$orca_pid")
+    orca_ready() {
+        process_ended "$orca_pid" && did_not_start Orca "$orca_log"
+        grep -q "SPEECH OUTPUT" "$orca_log" 2>/dev/null
+    }
+    wait_until 600 0.1 orca_ready || did_not_start Orca "$orca_log"
+fi
+
 # By name in the runtime folder, as GNOME gives it to its programs.
-export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home"
+export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home" GNOME_SESSION_ORCA_LOG="$orca_log"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 if ((status != 0)); then
