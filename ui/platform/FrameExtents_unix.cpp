@@ -79,8 +79,9 @@ bool managerAnswersRequests(xcb_connection_t *connection, xcb_window_t root, con
     const Property self = readProperty(connection, manager, atoms.supportingCheck, XCB_ATOM_WINDOW);
     if (self.values().empty() || self.values().front() != manager)
         return false;
-    for (const uint32_t feature :
-         readProperty(connection, root, atoms.supported, XCB_ATOM_ATOM).values())
+    // Named, so that the reply outlives the loop over its values.
+    const Property supported = readProperty(connection, root, atoms.supported, XCB_ATOM_ATOM);
+    for (const uint32_t feature : supported.values())
         if (feature == atoms.request)
             return true;
     return false;
