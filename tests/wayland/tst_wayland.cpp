@@ -443,9 +443,21 @@ void TestWayland::dialogsTurnDownFullScreen()
 void TestWayland::quitsWithoutAWord()
 {
     // The compositor's close, as the title bar's close button sends it.
-    run(u"swaymsg"_s, {u"[pid=%1]"_s.arg(m_kanabell.processId()), u"kill"_s});
-    QVERIFY(QTest::qWaitFor([this] { return m_kanabell.state() == QProcess::NotRunning; },
-                            waitLimitMs));
+    const qint64 pid = m_kanabell.processId();
+    run(u"swaymsg"_s, {u"[pid=%1]"_s.arg(pid), u"kill"_s});
+    if (!QTest::qWaitFor([this] { return m_kanabell.state() == QProcess::NotRunning; },
+                         waitLimitMs)) {
+        // What is still open, and what the program said, tell why it stayed.
+        const auto left = findWindow(windowTree(), [pid](const QJsonObject &node) {
+            return node.value("pid"_L1).toInteger() == pid;
+        });
+        QFile stderrFile(m_stderrPath);
+        const QByteArray said = stderrFile.open(QIODevice::ReadOnly) ? stderrFile.readAll() : "";
+        QFAIL(qPrintable(u"the program did not end; a window of it left: %1; it said: %2"_s.arg(
+            left ? QString::fromUtf8(QJsonDocument(*left).toJson(QJsonDocument::Compact))
+                 : u"none"_s,
+            QString::fromUtf8(said))));
+    }
     QCOMPARE(m_kanabell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_kanabell.exitCode(), 0);
     // Nothing the compositor cannot do (placing the window, for one) is worth a warning.
