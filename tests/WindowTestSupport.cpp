@@ -187,6 +187,17 @@ QString focusProgramWindow(const QProcess &program)
     return windowId;
 }
 
+QString programWindowNamed(const QProcess &program, const QString &titlePattern)
+{
+    // --all: of the program and of that title, where xdotool's default takes either.
+    const ProgramResult search =
+        runProgram(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(program.processId()), QStringLiteral("--name"), titlePattern});
+    return QString::fromLatin1(search.output).split(u'\n').first();
+}
+
 namespace {
 
 xcb_connection_t *xConnection()

@@ -51,6 +51,10 @@ void offerThroughClipboard(const QString &fileName,
 // window's id, empty when none showed.
 QString focusProgramWindow(const QProcess &program);
 
+// The program's shown window whose title matches the pattern (xdotool's); empty while there is
+// none.
+QString programWindowNamed(const QProcess &program, const QString &titlePattern);
+
 // Types text through the X server, as the keyboard would, into whatever has the keyboard.
 // Characters outside the keyboard map (kana) are bound to spare keys for the time of the typing:
 // left to itself, xdotool binds a spare key per character and unbinds it right after the key

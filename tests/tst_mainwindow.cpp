@@ -645,10 +645,7 @@ void TestMainWindow::stopSignalEndsAModalWindowToo()
     RunningProgram program;
     startProgram(program);
     const auto helpShown = [&program] {
-        return !runProgram(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                          QString::number(program.process.processId()), u"--name"_s,
-                                          u"^ヘルプ$"_s})
-                    .output.isEmpty();
+        return !programWindowNamed(program.process, u"^ヘルプ$"_s).isEmpty();
     };
     // The help window, from the Help menu by its access keys; the keys again if they were lost.
     bool shown = false;

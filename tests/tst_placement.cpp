@@ -92,16 +92,6 @@ bool centred(const Placement &placement)
            std::abs((2 * frame.y() + frame.height()) - (2 * work.y() + work.height())) <= 4;
 }
 
-QString visibleWindow(const QProcess &program, const QString &title)
-{
-    return QString::fromLatin1(
-               runProgram(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                         QString::number(program.processId()), u"--name"_s, title})
-                   .output)
-        .split(u'\n')
-        .first();
-}
-
 } // namespace
 
 class TestPlacement : public QObject {
@@ -139,8 +129,8 @@ void TestPlacement::centredWithItsFrame()
     QVERIFY(program.waitForStarted());
     QVERIFY(!focusProgramWindow(program).isEmpty());
 
-    QString window = visibleWindow(program, title);
-    const auto shown = [&] { return !(window = visibleWindow(program, title)).isEmpty(); };
+    QString window = programWindowNamed(program, title);
+    const auto shown = [&] { return !(window = programWindowNamed(program, title)).isEmpty(); };
     // The help window from the Help menu by its access keys; the keys again if they were lost.
     for (int tries = 0; tries < 4 && window.isEmpty(); ++tries) {
         runProgram(u"xdotool"_s, {u"key"_s, u"alt+h"_s, u"s"_s});
