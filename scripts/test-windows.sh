@@ -308,10 +308,13 @@ window_tests() {
         { echo "the shortcut has no description" >&2; return 1; }
 
     step "The installed window, started from its shortcut"
-    wine_ja start /unix "$shortcut"
     source tests/wait-until.sh
-    wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
-        { echo "the installed window did not open" >&2; return 1; }
+    start_from_shortcut() {
+        wine_ja start /unix "$shortcut"
+        wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
+            { echo "the installed window did not open" >&2; return 1; }
+    }
+    start_from_shortcut
 
     step "Uninstalling and installing while it runs: both fail and change nothing"
     windows_path() { "$wine" winepath -w "$1" | tr -d '\r'; }
@@ -334,7 +337,7 @@ window_tests() {
     before=$(state)
     # The uninstaller run where it is, as NSIS's "_?=" does, so that its exit code is seen.
     status=0
-    "$wine" "$installed/uninstall.exe" /S "_?=$("$wine" winepath -w "$installed" | tr -d '\r')" ||
+    "$wine" "$installed/uninstall.exe" /S "_?=$(windows_path "$installed")" ||
         status=$?
     ((status != 0)) || { echo "the uninstaller succeeded with the program running" >&2; return 1; }
     status=0
@@ -369,7 +372,9 @@ window_tests() {
     "$wine" "$installed/uninstall.exe" /S
     # The uninstaller runs on from a copy of itself: wait (bounded) for it to finish.
     gone() { [[ ! -e "$installed" && ! -e "$shortcut" ]]; }
-    if ! wait_until 100 0.2 gone || "$wine" reg query "$key" >/dev/null 2>&1; then
+    # Folder, shortcut and registry key gone, once the copy it runs on from has finished.
+    left_no_trace() { wait_until 100 0.2 gone && ! "$wine" reg query "$key" >/dev/null 2>&1; }
+    if ! left_no_trace; then
         echo "the uninstaller left files, the shortcut or the registry key behind" >&2
         return 1
     fi
@@ -377,12 +382,10 @@ window_tests() {
 
     step "Uninstalling interactively while it runs: closed, then Retry removes it"
     "$wine" "$setup" /S
-    wine_ja start /unix "$shortcut"
-    wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
-        { echo "the installed window did not open" >&2; return 1; }
+    start_from_shortcut
     # As a user starts it: it runs on from a copy of itself, which the helper follows.
     asked_to_close "retry kanabell.exe" "\"$(windows_path "$installed/uninstall.exe")\"" 0
-    if ! wait_until 100 0.2 gone || "$wine" reg query "$key" >/dev/null 2>&1; then
+    if ! left_no_trace; then
         echo "Retry left files, the shortcut or the registry key behind" >&2
         return 1
     fi
