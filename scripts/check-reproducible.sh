@@ -9,11 +9,23 @@
 #                 started at least a minute after the first, so that every clock differs
 # Both Windows builds use the toolkit in the machine's cache (built first if it is not there).
 # Installs what it needs.
-# Usage: scripts/check-reproducible.sh [deb] [windows]   (both by default)
+# Usage: scripts/check-reproducible.sh [--keep DIR] [deb] [windows]   (both by default)
+#   --keep DIR  when the two builds are the same, puts the first one's files in DIR/deb and
+#               DIR/windows, for a test of the package that was shown to be reproducible
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
 
+usage() {
+    echo "usage: scripts/check-reproducible.sh [--keep DIR] [deb] [windows]" >&2
+    exit 64
+}
+keep=""
+if [[ "${1:-}" == --keep ]]; then
+    (($# >= 2)) || usage
+    keep=$(realpath -m "$2")
+    shift 2
+fi
 want_deb=false
 want_windows=false
 (($#)) || set -- deb windows
@@ -21,7 +33,7 @@ for what; do
     case "$what" in
     deb) want_deb=true ;;
     windows) want_windows=true ;;
-    *) echo "usage: scripts/check-reproducible.sh [deb] [windows]" >&2; exit 64 ;;
+    *) usage ;;
     esac
 done
 
@@ -95,6 +107,13 @@ for kind in deb windows; do
 done
 if ((status == 0)); then
     echo "check-reproducible: the two builds of $commit are the same ($SECONDS s)"
+    if [[ -n "$keep" ]]; then
+        for kind in deb windows; do
+            [[ -d "$work/first/$kind" ]] || continue
+            mkdir -p "$keep/$kind"
+            handed_out "$work/first/$kind" | (cd "$work/first/$kind" && xargs cp -p -t "$keep/$kind")
+        done
+    fi
 else
     echo "check-reproducible: the two builds of $commit differ ($SECONDS s)" >&2
 fi

@@ -176,6 +176,12 @@ window_tests() {
     done
     grep -q 'GCC Runtime Library Exception' "$folder/licenses/gcc-mingw-w64.txt" ||
         { echo "licenses/gcc-mingw-w64.txt does not state the runtime exception" >&2; return 1; }
+    # Every DLL shipped is named, by its path in the folder, where the licences say whose it is.
+    local dll
+    while IFS= read -r dll; do
+        grep -qF "${dll//\//\\}" "$folder/licenses/README.txt" ||
+            { echo "licenses/README.txt does not name $dll" >&2; return 1; }
+    done < <(cd "$folder" && find . -name '*.dll' -printf '%P\n' | LC_ALL=C sort)
     # Without a key nothing is signed: no certificate table in the programs and the installer.
     unsigned() { "$mingw-objdump" -p "$1" | grep '^Entry 4 0*0 0*0 Security Directory' >/dev/null; }
     for file in "$folder/kanabell.exe" "$folder/kanabell-romaji.exe" \

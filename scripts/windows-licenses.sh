@@ -42,6 +42,10 @@ cp debian/copyright "$licenses/Kanabell.txt"
 
 read -r qt_source qt_version < <(source_of qt6-base-dev)
 qt_release=${qt_version%%[+-]*}
+# The Windows style's plugin as the folder holds it (its name changed with Qt 6.7).
+styles=("$1"/styles/*.dll)
+[[ -f "${styles[0]}" ]] || { echo "no style plugin in $1/styles" >&2; exit 1; }
+style="styles/$(basename "${styles[0]}")"
 read -r translations_source translations_version < <(source_of qt6-translations-l10n)
 read -r gcc_source gcc_version < <(source_of gcc-mingw-w64-x86-64-posix-runtime)
 gcc_binary_version=$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix-runtime)
@@ -54,7 +58,7 @@ Kanabell.txt
 
 qt6-base.txt
     Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms\\qwindows.dll and
-    styles\\qwindowsvistastyle.dll: Qt $qt_release, licensed under the GNU Lesser
+    ${style//\//\\}: Qt $qt_release, licensed under the GNU Lesser
     General Public License version 3 (common-licenses\\LGPL-3.txt, which adds to
     common-licenses\\GPL-3.txt), with the third-party code built into them listed in
     this file. Built without changes from Debian's source package $qt_source,

@@ -51,11 +51,16 @@ configure_args=(
     -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-gif -no-feature-ico
     -no-feature-sessionmanager -no-feature-direct2d1_1
 )
+# The same source gives the same bytes wherever and whenever it is built: the time the linker
+# and rcc write is the source package's (SOURCE_DATE_EPOCH from its changelog), and the build
+# folder is left out of the file names compiled in (for Qt's warnings).
+reproducible_flags="-ffile-prefix-map=WORK/="
 # The toolchain file counts without its comments and blank lines.
 key=$(
     {
         echo "$version"
         printf '%s\n' "${configure_args[@]}"
+        echo "$reproducible_flags SOURCE_DATE_EPOCH=changelog"
         grep -v -e '^\s*#' -e '^\s*$' "$toolchain"
     } | sha256sum | cut -c1-12
 )
@@ -114,11 +119,15 @@ if [[ ! -d source ]]; then
     rm -rf fetch
 fi
 
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l source/debian/changelog -STimestamp)
+export SOURCE_DATE_EPOCH
 if [[ ! -f build/build.ninja ]]; then
     say "configuring Qt $qt_version for x86_64-w64-mingw32"
     rm -rf build && mkdir build
+    compile_flags=${reproducible_flags//WORK/$work}
     (cd build && ../source/configure -prefix "$prefix" "${configure_args[@]}" -- -G Ninja \
         "-DCMAKE_TOOLCHAIN_FILE=$toolchain" \
+        "-DCMAKE_C_FLAGS=$compile_flags" "-DCMAKE_CXX_FLAGS=$compile_flags" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >build.log 2>&1 || {
         tail -40 build.log >&2
         say "configure failed; its output is in $work/build.log"

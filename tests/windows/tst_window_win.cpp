@@ -133,30 +133,43 @@ struct ImeState {
     DWORD conversion = 0;
 };
 
-// The IME of the window as Windows reports it.
-ImeState imeOf(QWidget *window)
-{
-    const auto handle = reinterpret_cast<HWND>(window->winId());
-    const HIMC context = ImmGetContext(handle);
-    ImeState state;
-    if (!context)
-        return state;
-    state.open = ImmGetOpenStatus(context);
-    DWORD sentence = 0;
-    ImmGetConversionStatus(context, &state.conversion, &sentence);
-    ImmReleaseContext(handle, context);
-    return state;
-}
+// The user's IME: the thread's input context that Windows gives every window. Qt takes it
+// from the window while a field that takes no input (a read-only one) has the focus, so it is
+// read and set through a window that always has it: an unshown one of the test's own.
+class UserIme {
+public:
+    UserIme()
+        : window(reinterpret_cast<HWND>(probe.winId()))
+    {}
 
-void setIme(QWidget *window, const ImeState &state)
-{
-    const auto handle = reinterpret_cast<HWND>(window->winId());
-    const HIMC context = ImmGetContext(handle);
-    QVERIFY2(context, "the window has no input context");
-    ImmSetConversionStatus(context, state.conversion, IME_SMODE_NONE);
-    ImmSetOpenStatus(context, state.open);
-    ImmReleaseContext(handle, context);
-}
+    ImeState state() const
+    {
+        ImeState state;
+        const HIMC context = ImmGetContext(window);
+        if (!context)
+            return state;
+        state.open = ImmGetOpenStatus(context);
+        DWORD sentence = 0;
+        ImmGetConversionStatus(context, &state.conversion, &sentence);
+        ImmReleaseContext(window, context);
+        return state;
+    }
+
+    bool set(const ImeState &state) const
+    {
+        const HIMC context = ImmGetContext(window);
+        if (!context)
+            return false;
+        ImmSetConversionStatus(context, state.conversion, IME_SMODE_NONE);
+        ImmSetOpenStatus(context, state.open);
+        ImmReleaseContext(window, context);
+        return true;
+    }
+
+private:
+    QWidget probe;
+    HWND window;
+};
 
 bool isHiragana(const ImeState &state)
 {
@@ -302,7 +315,9 @@ void TestWindowOnWindows::toolkitFacesFallBackAsTheDesignsDo()
 {
     QFETCH(QFont, font);
     const QString designs = QFontInfo(QFont(QStringLiteral("MS UI Gothic"))).family();
-    QCOMPARE(QFontInfo(font).family(), designs);
+    const QString drawn = QFontInfo(font).family();
+    QVERIFY2(drawn == designs, qPrintable(u"the system's face " + font.family() + u" is drawn in " +
+                                          drawn + u", not in " + designs));
 }
 
 void TestWindowOnWindows::generatedEntryIsCopiedAsSecret()
@@ -343,18 +358,19 @@ void TestWindowOnWindows::imeInHiraganaOnlyInTheField()
     clickThroughWindows(digits);
     QTRY_VERIFY(digits->hasFocus());
     // The user's IME as it was before: closed, in half-width alphanumerics.
-    setIme(form.get(), {false, IME_CMODE_ALPHANUMERIC});
-    const ImeState before = imeOf(form.get());
-    QVERIFY(!before.open);
+    const UserIme ime;
+    const ImeState before{false, IME_CMODE_ALPHANUMERIC};
+    QVERIFY2(ime.set(before), "Windows gives a window no input context");
+    QVERIFY(!ime.state().open);
 
     clickThroughWindows(hiragana);
     QTRY_VERIFY(hiragana->hasFocus());
-    QTRY_VERIFY(isHiragana(imeOf(form.get())));
+    QTRY_VERIFY(isHiragana(ime.state()));
 
     clickThroughWindows(digits);
     QTRY_VERIFY(digits->hasFocus());
-    QTRY_COMPARE(imeOf(form.get()).open, before.open);
-    QCOMPARE(imeOf(form.get()).conversion, before.conversion);
+    QTRY_COMPARE(ime.state().open, before.open);
+    QCOMPARE(ime.state().conversion, before.conversion);
 }
 
 // Windows' own short date and long time of the locale name the file.

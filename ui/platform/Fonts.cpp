@@ -1,6 +1,9 @@
 #include "Fonts.h"
 
+#include "SystemFaces.h"
+
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 void installFontSubstitutions()
@@ -26,4 +29,9 @@ void installFontSubstitutions()
     };
     for (const auto &[designName, installed] : substitutions)
         QFont::insertSubstitutions(QString::fromUtf16(designName), installed);
+    // Whatever other face the system names for them and lacks (Wine 10 has its own).
+    for (const QString &face : systemFacesOfToolkitTexts()) {
+        if (!QFontDatabase::hasFamily(face) && QFont::substitutes(face).isEmpty())
+            QFont::insertSubstitutions(face, proportionalGothic);
+    }
 }

@@ -13,9 +13,13 @@
 // The IME of the field's window through IMM32.
 namespace {
 
-// What the window's IME was set to before the field changed it.
+// What the IME was set to before the field changed it, and the input context it was set on.
+// That context is the thread's own, which Windows gives every window and keeps for as long as
+// the thread runs; Qt takes it from the window when a field that takes no input (a read-only
+// one) gets the focus, before the field being left hears of it, so it is put back on the
+// context itself rather than on whatever the window holds by then.
 struct ImeState {
-    HWND window;
+    HIMC context;
     BOOL open;
     DWORD conversion;
     DWORD sentence;
@@ -33,7 +37,7 @@ std::optional<ImeState> openInHiragana(HWND window)
     const HIMC context = ImmGetContext(window);
     if (!context)
         return std::nullopt;
-    ImeState before{window, ImmGetOpenStatus(context), 0, 0};
+    ImeState before{context, ImmGetOpenStatus(context), 0, 0};
     ImmGetConversionStatus(context, &before.conversion, &before.sentence);
     ImmSetOpenStatus(context, TRUE);
     // Hiragana is native full-width without katakana; the user's romaji or kana input stays.
@@ -46,12 +50,8 @@ std::optional<ImeState> openInHiragana(HWND window)
 
 void restore(const ImeState &state)
 {
-    const HIMC context = ImmGetContext(state.window);
-    if (!context)
-        return;
-    ImmSetConversionStatus(context, state.conversion, state.sentence);
-    ImmSetOpenStatus(context, state.open);
-    ImmReleaseContext(state.window, context);
+    ImmSetConversionStatus(state.context, state.conversion, state.sentence);
+    ImmSetOpenStatus(state.context, state.open);
 }
 
 class ImmInputMethod final : public InputMethod {
