@@ -268,7 +268,10 @@ window_tests() {
     source tests/wait-until.sh
     shown() { xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1; }
     wait_until 300 0.2 shown || { echo "the window did not open" >&2; return 1; }
-    xdotool key --window "$(xdotool search --onlyvisible --name '^Kanabell$' | head -1)" alt+F4
+    # Alt+F4 as the keyboard gives it, to the focused window: Wine 10's window refuses keys
+    # sent to it by name (BadWindow).
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Kanabell$' | head -1)"
+    xdotool key alt+F4
     wait_until 300 0.2 process_ended "$kanabell_pid" || { echo "Alt+F4 left it open" >&2; return 1; }
     # The program's own process traces first; other processes (Wine's services) also trace
     # here. Named pipes are no files. Wine writes paths with doubled backslashes.

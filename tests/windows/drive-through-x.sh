@@ -69,7 +69,9 @@ windows_text=$("$wine" "$reader" --text; echo .)
 echo "the clipboard holds the entry: X reads it with LF, Windows with CR LF"
 if $uia; then
     uia_listen_check "ローマ字パスワード gakkou、桁数 6" "$qt_version"
-    # ヘルプ（H） → ソフトについて（S）, then closed again.
+    # ヘルプ（H） → ソフトについて（S）, then closed again; the keys go to the focused window,
+    # which the Windows programs run since may have taken.
+    xdotool windowfocus --sync "$window"
     xdotool key alt+h
     xdotool key s
     uia_check_help
