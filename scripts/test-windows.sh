@@ -58,6 +58,15 @@ cmake -S . -B build-windows-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DKANABELL_
 cmake --build build-windows-host --target tst_cli tst_conversion kanabell-romaji \
     kanabell_ui_autogen -- --quiet
 
+# Wine's consoles are windows: they, and the window's tests below, need an X server; and the
+# prefix is made on it, as a user's is on their display. Made without one, Wine 10 kept a
+# 1024x768 screen of its own, centred windows on that, and once a virtual desktop of the real
+# size had run, put them 768 pixels low, off the screen.
+step "Starting a private X server for Wine's windows"
+scripts/packages/install.sh windows-tests
+source scripts/private-xvfb.sh
+start_private_xvfb
+
 step "Starting Wine in a private prefix"
 scratch=$(mktemp -d)
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
@@ -70,7 +79,7 @@ stop_wine() {
     fi
     rm -rf "$scratch"
 }
-trap stop_wine EXIT
+trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 # Wine 10 complains on standard error without a runtime folder.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
     export XDG_RUNTIME_DIR="$scratch/runtime"
@@ -94,13 +103,6 @@ fi
 
 step "Tests of the Linux and the Windows build"
 ctest --test-dir build-windows-host -R '^(cli|conversion)(-windows)?$' --output-on-failure
-
-# Wine's consoles are windows: they, and the window's tests below, need an X server.
-step "Starting a private X server for Wine's windows"
-scripts/packages/install.sh windows-tests
-source scripts/private-xvfb.sh
-start_private_xvfb
-trap 'stop_wine; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
 # A Japanese console (code page 932) shows the text, not its UTF-8 bytes read as code page
 # 932 ("ra繝ｼmen"); to a pipe the bytes stay those of Linux, as the tests above check.

@@ -31,6 +31,9 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $window: ${WIDTH}x${HEIGHT}"
 ((WIDTH == 631)) || fail "the window is $WIDTH wide, not 631"
 ((HEIGHT > 484 && HEIGHT < 484 + 60)) || fail "the window is $HEIGHT high: not 484 plus a menu bar"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+((X >= 0 && Y >= 0 && X + WIDTH <= screen_width && Y + HEIGHT <= screen_height)) ||
+    fail "the window is at $X,$Y, not wholly on the ${screen_width}x$screen_height screen"
 
 # A point of the central widget (631x484, below the menu bar) in the window.
 click_at() {
