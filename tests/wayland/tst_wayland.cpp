@@ -361,9 +361,10 @@ void TestWayland::helpWindowOpensAndCloses()
         });
     };
 
-    // The Help menu, then its first entry, by their access keys.
-    type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s});
-    type({u"s"_s});
+    // The Help menu, then its first entry, by their access keys, from one keyboard: the one a
+    // run of wtype makes goes away when it ends, and the compositor may close a menu that is
+    // just opening when the keyboard focus moves with it.
+    type({u"-M"_s, u"alt"_s, u"h"_s, u"-m"_s, u"alt"_s, u"s"_s});
     std::optional<QJsonObject> help;
     QVERIFY2(QTest::qWaitFor([&] { return (help = helpWindow()).has_value(); }, waitLimitMs),
              "the help window did not open");
