@@ -322,8 +322,7 @@ window_tests() {
     source tests/wait-until.sh
     start_from_shortcut() {
         wine_ja start /unix "$shortcut"
-        wait_until 300 0.2 xdotool search --onlyvisible --name '^Kanabell$' >/dev/null 2>&1 ||
-            { echo "the installed window did not open" >&2; return 1; }
+        wait_until 300 0.2 shown || { echo "the installed window did not open" >&2; return 1; }
     }
     start_from_shortcut
 
