@@ -9,23 +9,35 @@
 #                 started at least a minute after the first, so that every clock differs
 # Both Windows builds use the toolkit in the machine's cache (built first if it is not there).
 # Installs what it needs.
-# Usage: scripts/check-reproducible.sh [--keep DIR] [deb] [windows]   (both by default)
-#   --keep DIR  when the two builds are the same, puts the first one's files in DIR/deb and
-#               DIR/windows, for a test of the package that was shown to be reproducible
+# Usage: scripts/check-reproducible.sh [--keep DIR | --first DIR] [deb] [windows]
+#                                      (both by default)
+#   --keep DIR   when the two builds are the same, puts the first one's files in DIR/deb and
+#                DIR/windows, for a test of the package that was shown to be reproducible
+#   --first DIR  DIR already holds the first build's files of the one kind named, made from
+#                this checkout with no changes to its tracked files (as scripts/test-windows.sh
+#                --window leaves them in build-windows-window/dist): only the second is built
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
 
 usage() {
-    echo "usage: scripts/check-reproducible.sh [--keep DIR] [deb] [windows]" >&2
+    echo "usage: scripts/check-reproducible.sh [--keep DIR | --first DIR] [deb] [windows]" >&2
     exit 64
 }
 keep=""
-if [[ "${1:-}" == --keep ]]; then
+first=""
+case "${1:-}" in
+--keep)
     (($# >= 2)) || usage
     keep=$(realpath -m "$2")
     shift 2
-fi
+    ;;
+--first)
+    (($# == 3)) || usage
+    first=$(realpath -e "$2")
+    shift 2
+    ;;
+esac
 want_deb=false
 want_windows=false
 (($#)) || set -- deb windows
@@ -41,8 +53,14 @@ step() { echo "== check-reproducible: $1 (${SECONDS} s)"; }
 
 scripts/packages/install.sh reproducible-check
 commit=$(git rev-parse HEAD)
-[[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
+if [[ -n "$(git status --porcelain --untracked-files=no)" ]]; then
+    if [[ -n "$first" ]]; then
+        echo "check-reproducible: the files in $first may hold changes not committed to" \
+            "$commit; build both instead (without --first)" >&2
+        exit 1
+    fi
     echo "check-reproducible: checks the commit $commit; changes not committed are left out"
+fi
 
 work=$(mktemp -d)
 source scripts/private-locale.sh
@@ -74,11 +92,23 @@ build() {
 # The files a build hands out: the packages and their sums, not the unpacked folder.
 handed_out() { (cd "$1" && find . -maxdepth 1 -type f | LC_ALL=C sort); }
 
-first_started=$SECONDS
-build first "$work/a/kanabell" 022 UTC C.UTF-8
-while ((SECONDS - first_started < 61)); do
-    sleep 1
-done
+if [[ -n "$first" ]]; then
+    kind=$($want_deb && echo deb || echo windows)
+    step "first build: the files in $first"
+    mkdir -p "$work/first/$kind"
+    handed_out "$first" | (cd "$first" && xargs -r cp -p -t "$work/first/$kind")
+    # The second starts a minute after the first build's last file was written, or later.
+    last_written=$(find "$first" -maxdepth 1 -type f -printf '%T@\n' | sort -n | tail -1)
+    while (($(date +%s) - ${last_written%.*} < 61)); do
+        sleep 1
+    done
+else
+    first_started=$SECONDS
+    build first "$work/a/kanabell" 022 UTC C.UTF-8
+    while ((SECONDS - first_started < 61)); do
+        sleep 1
+    done
+fi
 build second "$work/b/one/two/kanabell" 002 JST-9 ja_JP.UTF-8
 
 step "comparing"
