@@ -101,6 +101,9 @@ echo "== fresh $release root in $root"
 cp -a "$cache/$release/base/." "$root/"
 cp -l -n "$cache/$release/debs/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root is thrown away after the run, so dpkg need not flush every file it unpacks to the
+# disk: a fifth of each install's time here, and what is installed stays the same.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/kanabell-unsafe-io"
 mkdir -p "$(dirname "$root$clone_at")"
 git clone --quiet --no-hardlinks "$checkout" "$root$clone_at"
 git -C "$root$clone_at" checkout --quiet --detach "$commit"

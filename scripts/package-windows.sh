@@ -30,11 +30,19 @@ done
 step() { echo "== $1 (${SECONDS} s)"; }
 
 # One time for every artefact: the linker, strip and rcc write it, and the zip and the
-# installer take the files' times, set to it below. Outside a git checkout, the date of the
-# package's changelog.
+# installer take the files' times, set to it below. It is the commit's date, so git must be
+# there to read it: without git a checkout would silently get the changelog's date, and bytes
+# other than those of the same commit built elsewhere. Outside a git checkout (a tarball), the
+# date of the package's changelog, said as such.
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD 2>/dev/null) ||
+    scripts/install-missing.sh git
+    if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+    else
         SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p;T;q' debian/changelog)" +%s)
+        echo "package-windows: not a git checkout: the files' times are the changelog's date" \
+            "($(date -u -d "@$SOURCE_DATE_EPOCH" +%F)), not a commit's"
+    fi
 fi
 export SOURCE_DATE_EPOCH
 # The zip writes local times, sort follows the locale and new files the umask: all fixed, so
