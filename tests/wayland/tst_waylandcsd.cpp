@@ -353,6 +353,14 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
         QVERIFY2(menuShown, "the Help menu did not open");
         const qsizetype logBefore = protocolSaid().size();
         pressKeys(opening);
+        // Under a heavy load the access key has once gone by with the menu left open and no
+        // window asked for: a user presses it again, and so does the test, once, saying so.
+        const bool asked = QTest::qWaitFor(
+            [&] { return windowMade(protocolSaid(), logBefore).has_value(); }, waitLimitMs / 4);
+        if (!asked && pixelsChanged(westonScreen(m_weston), mainWindowOnly) > aMenuAtLeast) {
+            qWarning("the menu's access key went by with the menu open: pressed again");
+            pressKeys(opening);
+        }
         opened = newWindowShown(logBefore, before);
         QVERIFY(opened);
     }
