@@ -91,24 +91,26 @@ build() {
 
 # The files a build hands out: the packages and their sums, not the unpacked folder.
 handed_out() { (cd "$1" && find . -maxdepth 1 -type f | LC_ALL=C sort); }
+# copy_handed_out FROM TO: both absolute paths
+copy_handed_out() {
+    mkdir -p "$2"
+    handed_out "$1" | (cd "$1" && xargs -r cp -p -t "$2")
+}
 
+# The second build starts at least a minute after the first one did (or, given, was written).
 if [[ -n "$first" ]]; then
     kind=$($want_deb && echo deb || echo windows)
     step "first build: the files in $first"
-    mkdir -p "$work/first/$kind"
-    handed_out "$first" | (cd "$first" && xargs -r cp -p -t "$work/first/$kind")
-    # The second starts a minute after the first build's last file was written, or later.
-    last_written=$(find "$first" -maxdepth 1 -type f -printf '%T@\n' | sort -n | tail -1)
-    while (($(date +%s) - ${last_written%.*} < 61)); do
-        sleep 1
-    done
+    copy_handed_out "$first" "$work/first/$kind"
+    first_time=$(find "$first" -maxdepth 1 -type f -printf '%T@\n' | sort -n | tail -1)
+    first_time=${first_time%.*}
 else
-    first_started=$SECONDS
+    first_time=$(date +%s)
     build first "$work/a/kanabell" 022 UTC C.UTF-8
-    while ((SECONDS - first_started < 61)); do
-        sleep 1
-    done
 fi
+while (($(date +%s) - first_time < 61)); do
+    sleep 1
+done
 build second "$work/b/one/two/kanabell" 002 JST-9 ja_JP.UTF-8
 
 step "comparing"
@@ -140,8 +142,7 @@ if ((status == 0)); then
     if [[ -n "$keep" ]]; then
         for kind in deb windows; do
             [[ -d "$work/first/$kind" ]] || continue
-            mkdir -p "$keep/$kind"
-            handed_out "$work/first/$kind" | (cd "$work/first/$kind" && xargs cp -p -t "$keep/$kind")
+            copy_handed_out "$work/first/$kind" "$keep/$kind"
         done
     fi
 else
