@@ -3,8 +3,12 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 add_library(window_test_support STATIC WindowTestSupport.h WindowTestSupport.cpp)
-target_link_libraries(window_test_support PUBLIC kanabell_ui Qt6::Test PRIVATE PkgConfig::XCB)
+target_link_libraries(window_test_support PUBLIC kanabell_ui Qt6::Test
+    PRIVATE PkgConfig::XCB kanabell_common_cfg)
 target_include_directories(window_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# Test code that only waits on the window gains nothing from optimisation, which took about a
+# quarter of these programs' build time; the program they drive (kanabell_ui) keeps the build's.
+target_compile_options(window_test_support PUBLIC -O0)
 
 # One test program of the real window on X11: tst_NAME.cpp, run as the test NAME.
 function(add_window_test name)
