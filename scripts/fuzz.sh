@@ -20,16 +20,29 @@ echo "Building the fuzzing targets..."
 cmake --build build-fuzz --target fuzz_converter fuzz_stream
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for target in converter stream; do
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The two targets run side by side, one per core, for the same time each.
+targets=(converter stream)
+for target in "${targets[@]}"; do
     mkdir -p "$work/$target"
     echo "fuzz_$target: ${seconds} s"
     # Findings are written to the temporary folder; the log names the crashing input.
-    if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-        -artifact_prefix="$work/" "$work/$target" "fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+    build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$work/$target-" "$work/$target" "fuzz/corpus/$target" \
+        >"$work/$target.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$work/$target.log" || true)"
+    else
         tail -n 60 "$work/$target.log"
         echo "fuzz_$target found a fault" >&2
-        exit 1
+        failed=1
     fi
-    grep -E '^stat::number_of_executed_units' "$work/$target.log" || true
 done
+pids=()
+exit "$failed"

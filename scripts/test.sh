@@ -14,7 +14,14 @@ elif (($#)); then
     exit 64
 fi
 
-scripts/setup.sh --tests
+# Each part's time, in the form of CI's summary.
+timed() {
+    local started=$SECONDS
+    "$@"
+    echo "step $*: $((SECONDS - started)) s"
+}
+
+timed scripts/setup.sh --tests
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -23,8 +30,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
     start_private_xvfb 1280x1024
 fi
 
-ctest --test-dir build --output-on-failure
+timed ctest --test-dir build --output-on-failure
 if ! $suite_only; then
-    scripts/fuzz.sh 60
-    scripts/sanitize.sh
+    timed scripts/fuzz.sh 60
+    timed scripts/sanitize.sh
 fi
