@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +80,29 @@ ProgramResult runProgram(const QString &program, const QStringList &arguments, i
         qFatal("%s did not finish", qPrintable(program));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput()};
+}
+
+QString whereProcessWaits(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(pid);
+    QStringList threads;
+    for (const QString &thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto read = [&](const QString &name) {
+            QFile file(tasks + thread + u'/' + name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
+                                                  : QString();
+        };
+        threads << read(QStringLiteral("comm")) + QStringLiteral(" in ") +
+                       read(QStringLiteral("wchan"));
+    }
+    QString where = threads.join(QStringLiteral(", "));
+    if (!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
+        const QStringList stacks{
+            QStringLiteral("-p"),  QString::number(pid),  QStringLiteral("-batch"),
+            QStringLiteral("-nx"), QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")};
+        where += u'\n' + QString::fromUtf8(runProgram(QStringLiteral("gdb"), stacks, 60000).output);
+    }
+    return where;
 }
 
 QString installedFamilyName(const QString &family)

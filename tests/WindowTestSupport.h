@@ -21,6 +21,10 @@ struct ProgramResult {
 };
 ProgramResult runProgram(const QString &program, const QStringList &arguments, int limitMs = 10000);
 
+// Where each thread of a process that should have ended waits, for a failure message: its name
+// and the kernel function it sleeps in and, where gdb is installed, its stack.
+QString whereProcessWaits(qint64 pid);
+
 // This process's environment as a desktop login hands it to its programs: with a locale. A new
 // machine's bare C locale makes newer Qt warn on standard error that it switched to UTF-8.
 QProcessEnvironment desktopSessionEnvironment();

@@ -454,10 +454,11 @@ void TestWayland::quitsWithoutAWord()
         });
         QFile stderrFile(m_stderrPath);
         const QByteArray said = stderrFile.open(QIODevice::ReadOnly) ? stderrFile.readAll() : "";
-        QFAIL(qPrintable(u"the program did not end; a window of it left: %1; it said: %2"_s.arg(
-            left ? QString::fromUtf8(QJsonDocument(*left).toJson(QJsonDocument::Compact))
-                 : u"none"_s,
-            QString::fromUtf8(said))));
+        QFAIL(qPrintable(
+            u"the program did not end; a window of it left: %1; it said: %2; it waits: %3"_s.arg(
+                left ? QString::fromUtf8(QJsonDocument(*left).toJson(QJsonDocument::Compact))
+                     : u"none"_s,
+                QString::fromUtf8(said), WindowTest::whereProcessWaits(pid))));
     }
     QCOMPARE(m_kanabell.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_kanabell.exitCode(), 0);
