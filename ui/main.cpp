@@ -8,6 +8,7 @@
 #include "platform/ToolkitTranslations.h"
 #include "SessionBus.h"
 #include "TerminationSignals.h"
+#include "ToolkitTeardown.h"
 
 #include <QApplication>
 
@@ -33,5 +34,6 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         showErrorReport(nullptr, fromSystemText(error.what()));
     }
+    boundToolkitTeardown();
     return 0;
 }
