@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -85,6 +86,16 @@ QRect rectOf(const QJsonObject &node, const char *name)
     const QJsonObject rect = node.value(QLatin1String(name)).toObject();
     return {rect.value("x"_L1).toInt(), rect.value("y"_L1).toInt(), rect.value("width"_L1).toInt(),
             rect.value("height"_L1).toInt()};
+}
+
+// Where sway has a window's frame, content and surface, for a failure's message.
+QByteArray placeOf(const QJsonObject &node)
+{
+    QString place;
+    QDebug(&place).nospace() << "frame " << rectOf(node, "rect") << ", content "
+                             << rectOf(node, "window_rect") << ", surface "
+                             << rectOf(node, "geometry");
+    return place.toUtf8();
 }
 
 } // namespace
@@ -342,13 +353,17 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
     m_frame = rectOf(*shown, "rect");
     m_titleBar = rectOf(*shown, "deco_rect");
     m_window = QRect(rectOf(*shown, "window_rect").topLeft() + m_frame.topLeft(), m_window.size());
+    const QByteArray placeWhenClicked = placeOf(*shown);
 
     // The list is still there: its first line copies again.
     QCOMPARE(run(u"wl-copy"_s, {u"other"_s}).exitCode, 0);
     QVERIFY(QTest::qWaitFor([] { return paste() == "other"; }, waitLimitMs));
     click(resultMemoFirstLine);
-    QVERIFY2(QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs),
-             paste().constData());
+    const bool copied = QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs);
+    shown = windowWithId(id);
+    const QByteArray why = "the clipboard holds " + paste() + "; clicked with the " +
+                           placeWhenClicked + "; now: " + (shown ? placeOf(*shown) : "no window");
+    QVERIFY2(copied, why.constData());
 }
 
 void TestWayland::helpWindowOpensAndCloses()
