@@ -89,6 +89,7 @@ cleanup() {
         # The mounts lived in the run's own namespace; should one still show here, undo it.
         findmnt -rn -o TARGET | grep -F "$root/" | sort -r | xargs -r -n 1 umount -l || true
         rm -rf --one-file-system "$root"
+        rm -f "$root.lock"
     fi
     exit "$status"
 }
@@ -96,7 +97,22 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Each run holds a lock on its root for as long as it runs. A root whose lock is free was left
+# by a run killed outright, which had no time to remove it: it is removed here (a few GB each).
+# A minute's grace covers a run between making its lock and taking it.
+for lock in "$cache"/runs/*.lock; do
+    [[ -f "$lock" && -n "$(find "$lock" -maxdepth 0 -mmin +1)" ]] || continue
+    (
+        flock -n 9 || exit 0
+        echo "== removing ${lock%.lock}, left by a run that was killed"
+        rm -rf --one-file-system "${lock%.lock}"
+        rm -f "$lock"
+    ) 9<"$lock"
+done
+
 root="$(mktemp -d "$cache/runs/$release.XXXXXX")"
+exec 8>"$root.lock"
+flock 8
 echo "== fresh $release root in $root"
 cp -a "$cache/$release/base/." "$root/"
 cp -l -n "$cache/$release/debs/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
