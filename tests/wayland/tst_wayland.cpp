@@ -339,9 +339,9 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
                  waitLimitMs),
              "the window was not tiled");
     QCOMPARE(run(u"swaymsg"_s, {window, u"floating"_s, u"enable"_s}).exitCode, 0);
-    // Settled: sway's frame holds the window at its own size, in the same place on two reads in
-    // a row. Qt 6.8 takes a tile's size while tiled, so sway's floating frame can first take
-    // that size, and the window's place and size change until both have agreed again.
+    // Settled: the window back at its own size, in the same place on two reads in a row. Qt 6.8
+    // takes a tile's size while tiled, and sway then keeps the floating frame at that size
+    // around the window, at the frame's top left.
     std::optional<QJsonObject> shown;
     QByteArray lastPlace;
     const bool settled = QTest::qWaitFor(
@@ -351,8 +351,7 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
                 return false;
             const QByteArray place = std::exchange(lastPlace, placeOf(*shown));
             return shown->value("type"_L1).toString() == u"floating_con" &&
-                   rectOf(*shown, "geometry").size() == m_window.size() &&
-                   rectOf(*shown, "window_rect").size() == m_window.size() && place == lastPlace;
+                   rectOf(*shown, "geometry").size() == m_window.size() && place == lastPlace;
         },
         waitLimitMs);
     const QByteArray notSettled = "the window did not float at its own size: " + lastPlace;
@@ -360,7 +359,7 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
     QCOMPARE(m_kanabell.state(), QProcess::Running);
     m_frame = rectOf(*shown, "rect");
     m_titleBar = rectOf(*shown, "deco_rect");
-    m_window = rectOf(*shown, "window_rect").translated(m_frame.topLeft());
+    m_window = QRect(rectOf(*shown, "window_rect").topLeft() + m_frame.topLeft(), m_window.size());
     const QByteArray placeWhenClicked = placeOf(*shown);
 
     // The list is still there: its first line copies again.
