@@ -362,6 +362,20 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
             pressKeys(opening);
         }
         opened = newWindowShown(logBefore, before);
+        if (!opened) {
+            // What reached the program since the menu opened: its keys, their modifiers and its
+            // popups, as the compositor told them; first, the modifiers held before.
+            const QString said = protocolSaid();
+            const QStringList lines = said.mid(logBefore).split(u'\n');
+            const qsizetype held = said.lastIndexOf(u".modifiers("_s, logBefore);
+            QStringList keyboard{held < 0 ? u"no modifiers told before"_s
+                                          : said.mid(held, said.indexOf(u'\n', held) - held)};
+            for (const QString &line : lines) {
+                if (line.contains(u"wl_keyboard@"_s) || line.contains(u"xdg_popup@"_s))
+                    keyboard.append(line.trimmed());
+            }
+            qWarning("%s", qPrintable(keyboard.mid(keyboard.size() - 24).join(u'\n')));
+        }
         QVERIFY(opened);
     }
 
