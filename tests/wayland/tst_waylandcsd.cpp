@@ -345,6 +345,7 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
     if (!opening.isEmpty()) {
         // The menu opens while its keys are held: Weston dismisses a menu whose grab does not
         // come with the latest key's serial, and a release that comes first is a later key.
+        const qsizetype logAtMenu = protocolSaid().size();
         QCOMPARE(run(u"xdotool"_s, {u"keydown"_s, u"alt+h"_s}).exitCode, 0);
         const bool menuShown = QTest::qWaitFor(
             [&] { return pixelsChanged(westonScreen(m_weston), mainWindowOnly) > aMenuAtLeast; },
@@ -363,18 +364,24 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
         }
         opened = newWindowShown(logBefore, before);
         if (!opened) {
-            // What reached the program since the menu opened: its keys, their modifiers and its
-            // popups, as the compositor told them; first, the modifiers held before.
+            // What reached the program from Alt+H on: its keys and their modifiers, the menu's
+            // popup, as the program and the compositor told each other; first, the modifiers
+            // held before.
             const QString said = protocolSaid();
-            const QStringList lines = said.mid(logBefore).split(u'\n');
-            const qsizetype held = said.lastIndexOf(u".modifiers("_s, logBefore);
+            const qsizetype held = said.lastIndexOf(u".modifiers("_s, logAtMenu);
             QStringList keyboard{held < 0 ? u"no modifiers told before"_s
                                           : said.mid(held, said.indexOf(u'\n', held) - held)};
-            for (const QString &line : lines) {
-                if (line.contains(u"wl_keyboard@"_s) || line.contains(u"xdg_popup@"_s))
-                    keyboard.append(line.trimmed());
-            }
-            qWarning("%s", qPrintable(keyboard.mid(keyboard.size() - 24).join(u'\n')));
+            const auto keep = [&keyboard](QStringView part) {
+                for (const QStringView line : part.split(u'\n')) {
+                    if (line.contains(u"wl_keyboard@") || line.contains(u"xdg_popup@") ||
+                        line.contains(u"get_popup"))
+                        keyboard.append(line.trimmed().toString());
+                }
+            };
+            keep(QStringView(said).mid(logAtMenu, logBefore - logAtMenu));
+            keyboard.append(u"(the access key pressed)"_s);
+            keep(QStringView(said).mid(logBefore));
+            qWarning("%s", qPrintable(keyboard.mid(keyboard.size() - 30).join(u'\n')));
         }
         QVERIFY(opened);
     }
