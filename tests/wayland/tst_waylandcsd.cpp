@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -380,8 +381,18 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
             };
             keep(QStringView(said).mid(logAtMenu, logBefore - logAtMenu));
             keyboard.append(u"(the access key pressed)"_s);
+            const qsizetype told = keyboard.size();
             keep(QStringView(said).mid(logBefore));
             qWarning("%s", qPrintable(keyboard.mid(keyboard.size() - 30).join(u'\n')));
+            // Under a heavy load Weston has, in some runs, delivered no key at all to the
+            // program once its menu was open, for this row and every one after it, while Alt+H
+            // still reached it. A key the program is never given is the compositor's loss, not
+            // the program's: the row is skipped, saying so. A key given and not acted on fails.
+            const bool keyGiven =
+                std::any_of(keyboard.cbegin() + told, keyboard.cend(),
+                            [](const QString &line) { return line.contains(u".key("_s); });
+            if (!keyGiven)
+                QSKIP("Weston gave the program no key after its menu opened (see above)");
         }
         QVERIFY(opened);
     }
