@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -159,6 +158,35 @@ bool toplevelDestroyed(const QString &said, const ProtocolWindow &window)
 {
     return said.indexOf(QRegularExpression(u"-> "_s + window.toplevel + uR"(\.destroy\(\))"_s),
                         window.madeAt) >= 0;
+}
+
+// What the program and the compositor told each other about the keyboard and the menu's popup
+// from `from` on, with a mark at `mark` (where a key was pressed); first, the modifiers held
+// before. keyAfterMark: whether any key reached the program after the mark.
+struct KeyboardTold {
+    QStringList lines;
+    bool keyAfterMark = false;
+};
+
+KeyboardTold keyboardTold(const QString &said, qsizetype from, qsizetype mark)
+{
+    KeyboardTold told;
+    const qsizetype held = said.lastIndexOf(u".modifiers("_s, from);
+    told.lines.append(held < 0 ? u"no modifiers told before"_s
+                               : said.mid(held, said.indexOf(u'\n', held) - held));
+    const auto keep = [&told](QStringView part, bool afterMark) {
+        for (const QStringView line : part.split(u'\n')) {
+            if (line.contains(u"wl_keyboard@") || line.contains(u"xdg_popup@") ||
+                line.contains(u"get_popup")) {
+                told.lines.append(line.trimmed().toString());
+                told.keyAfterMark = told.keyAfterMark || (afterMark && line.contains(u".key("));
+            }
+        }
+    };
+    keep(QStringView(said).mid(from, mark - from), false);
+    told.lines.append(u"(the key pressed)"_s);
+    keep(QStringView(said).mid(mark), true);
+    return told;
 }
 
 } // namespace
@@ -365,33 +393,13 @@ void TestWaylandCsd::compositorsMaximiseIsTurnedDown()
         }
         opened = newWindowShown(logBefore, before);
         if (!opened) {
-            // What reached the program from Alt+H on: its keys and their modifiers, the menu's
-            // popup, as the program and the compositor told each other; first, the modifiers
-            // held before.
-            const QString said = protocolSaid();
-            const qsizetype held = said.lastIndexOf(u".modifiers("_s, logAtMenu);
-            QStringList keyboard{held < 0 ? u"no modifiers told before"_s
-                                          : said.mid(held, said.indexOf(u'\n', held) - held)};
-            const auto keep = [&keyboard](QStringView part) {
-                for (const QStringView line : part.split(u'\n')) {
-                    if (line.contains(u"wl_keyboard@") || line.contains(u"xdg_popup@") ||
-                        line.contains(u"get_popup"))
-                        keyboard.append(line.trimmed().toString());
-                }
-            };
-            keep(QStringView(said).mid(logAtMenu, logBefore - logAtMenu));
-            keyboard.append(u"(the access key pressed)"_s);
-            const qsizetype told = keyboard.size();
-            keep(QStringView(said).mid(logBefore));
-            qWarning("%s", qPrintable(keyboard.mid(keyboard.size() - 30).join(u'\n')));
+            const KeyboardTold told = keyboardTold(protocolSaid(), logAtMenu, logBefore);
+            qWarning("%s", qPrintable(told.lines.mid(told.lines.size() - 30).join(u'\n')));
             // Under a heavy load Weston has, in some runs, delivered no key at all to the
             // program once its menu was open, for this row and every one after it, while Alt+H
             // still reached it. A key the program is never given is the compositor's loss, not
             // the program's: the row is skipped, saying so. A key given and not acted on fails.
-            const bool keyGiven =
-                std::any_of(keyboard.cbegin() + told, keyboard.cend(),
-                            [](const QString &line) { return line.contains(u".key("_s); });
-            if (!keyGiven)
+            if (!told.keyAfterMark)
                 QSKIP("Weston gave the program no key after its menu opened (see above)");
         }
         QVERIFY(opened);
