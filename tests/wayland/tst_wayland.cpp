@@ -366,11 +366,13 @@ void TestWayland::tilingLeavesTheWindowAsItWas()
     QCOMPARE(run(u"wl-copy"_s, {u"other"_s}).exitCode, 0);
     QVERIFY(QTest::qWaitFor([] { return paste() == "other"; }, waitLimitMs));
     click(resultMemoFirstLine);
-    const bool copied = QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs);
-    shown = windowWithId(id);
-    const QByteArray why = "the clipboard holds " + paste() + "; clicked with the " +
-                           placeWhenClicked + "; now: " + (shown ? placeOf(*shown) : "no window");
-    QVERIFY2(copied, why.constData());
+    if (!QTest::qWaitFor([] { return paste() == "がっこう"; }, waitLimitMs)) {
+        shown = windowWithId(id);
+        const QByteArray why = "the clipboard holds " + paste() + "; clicked with the " +
+                               placeWhenClicked +
+                               "; now: " + (shown ? placeOf(*shown) : "no window");
+        QFAIL(why.constData());
+    }
 }
 
 void TestWayland::helpWindowOpensAndCloses()

@@ -13,9 +13,9 @@ source "$(dirname "$0")/session.sh"
 
 # No screen lock, no panel, a plain black background and no animations: the test finds
 # windows by their colours. No key repeat: on a loaded machine a typed key's release can come
-# late enough for the program to repeat the key ("kanabelll"). No on-screen keyboard either: Weston's own pops up over the screen
-# when a text field takes the focus, and takes the clicks meant for the window (an empty path
-# starts none).
+# late enough for the program to repeat the key ("kanabelll"). No on-screen keyboard either:
+# Weston's own pops up over the screen when a text field takes the focus, and takes the clicks
+# meant for the window (an empty path starts none).
 cat >"$home/weston.ini" <<'INI'
 [core]
 idle-time=0
