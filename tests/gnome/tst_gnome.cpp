@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -49,6 +50,16 @@ QByteArray describe(const QRect &rect)
 
 } // namespace
 
+// Fails the case when Orca has not said the text in time, but skips it when Orca lost the
+// program by its own fault: then nothing the program does can be heard.
+#define VERIFY_SPOKEN(since, text)                                                                 \
+    do {                                                                                           \
+        const Speech speech = waitForSpeech(since, text);                                          \
+        if (speech.orcaLostTheProgram)                                                             \
+            QSKIP(qPrintable(u"Orca took the program for gone: "_s + speech.report));              \
+        QVERIFY2(speech.heard, qPrintable(speech.report));                                         \
+    } while (false)
+
 class TestGnome : public QObject {
     Q_OBJECT
 
@@ -73,8 +84,18 @@ private:
     static qint64 orcaLogSize();
     // What Orca has said since its log had the size given, each with what its log adds to it.
     static QStringList orcaSaid(qint64 since);
+    struct Speech {
+        bool heard = false;
+        // Orca took one of the program's objects for gone (see orcaLostTheProgram()).
+        bool orcaLostTheProgram = false;
+        QString report;
+    };
     // Waits until Orca has said something that holds the text.
-    static void waitForSpeech(qint64 since, const QString &text);
+    Speech waitForSpeech(qint64 since, const QString &text) const;
+    // Orca 48 keeps the objects it found gone in a table by their address, cleared once a
+    // minute, so an object of the program that comes to such an address is taken for gone and
+    // nothing it does is spoken. Its log then names the object, or the program, as dead.
+    bool orcaLostTheProgram() const;
     // Leaves the field, clicks back into it and types at once; then the text and Mozc's window.
     void typeAfterClicking(const QRect &fieldOnScreen, const QRect &romajiOnScreen,
                            const Ref &field, const Ref &romaji, const QString &modeBefore);
@@ -98,6 +119,8 @@ private:
 
     QDBusConnection m_accessibility{QString()};
     QProcess m_kanabell;
+    // The size of Orca's log when the Orca of this case was started.
+    qint64 m_orcaStart = 0;
 };
 
 QJsonValue TestGnome::eval(const QString &code) const
@@ -263,13 +286,8 @@ QStringList TestGnome::orcaSaid(qint64 since)
     return said;
 }
 
-void TestGnome::waitForSpeech(qint64 since, const QString &text)
+TestGnome::Speech TestGnome::waitForSpeech(qint64 since, const QString &text) const
 {
-    if (qEnvironmentVariable("GNOME_SESSION_ORCA_LOG").isEmpty()) {
-        qInfo("Orca does not run in this session (with-gnome.sh says why): not heard: %s",
-              qPrintable(text));
-        return;
-    }
     QStringList said;
     const bool heard = QTest::qWaitFor(
         [&] {
@@ -278,7 +296,19 @@ void TestGnome::waitForSpeech(qint64 since, const QString &text)
                                [&](const QString &line) { return line.contains(text); });
         },
         waitLimitMs);
-    QVERIFY2(heard, qPrintable(u"Orca said only: "_s + said.join(u" | "_s)));
+    return {heard, !heard && orcaLostTheProgram(),
+            u"Orca did not say %1; it said only: %2"_s.arg(text, said.join(u" | "_s))};
+}
+
+bool TestGnome::orcaLostTheProgram() const
+{
+    QFile log(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(m_orcaStart))
+        return false;
+    // "for [DEAD] in Kanabell (Qt 6.8.2)", or "in (Qt 6.8.2)" once the program itself is.
+    static const QRegularExpression eventFromTheLost(
+        uR"(EVENT MANAGER: \S+ for (\[DEAD\] in Kanabell|.*\] in) \(Qt )"_s);
+    return eventFromTheLost.match(QString::fromUtf8(log.readAll())).hasMatch();
 }
 
 QDBusMessage TestGnome::call(const Ref &ref, const QString &interface, const QString &method,
@@ -466,6 +496,15 @@ void TestGnome::typesHiraganaAtTheCaret()
     m_kanabell.setProcessEnvironment(environment);
     m_kanabell.setStandardOutputFile(QProcess::nullDevice());
     m_kanabell.setStandardErrorFile(stderrPath);
+    // A screen reader started afresh for each program (with-gnome.sh says why).
+    QProcess orca;
+    orca.setProcessEnvironment(environment);
+    orca.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_orcaStart = orcaLogSize();
+    orca.start(qEnvironmentVariable("GNOME_SESSION_START_ORCA"), {});
+    QVERIFY(orca.waitForFinished(2 * 60 * 1000));
+    QVERIFY2(orca.exitStatus() == QProcess::NormalExit && orca.exitCode() == 0,
+             "Orca did not start");
     const qint64 orcaBeforeStart = orcaLogSize();
     m_kanabell.start(kanabellBinary, {u"-platform"_s, platform});
     QVERIFY(m_kanabell.waitForStarted());
@@ -487,7 +526,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     // Orca follows: it names the window that got the focus. It speaks in the order things
     // happen, some time after them: once it has named this window, whatever it says later
     // comes from this run.
-    waitForSpeech(orcaBeforeStart, u"Kanabell"_s);
+    VERIFY_SPOKEN(orcaBeforeStart, u"Kanabell"_s);
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
     // Back where it was, too: the clicks below go where the widgets were seen.
@@ -546,13 +585,13 @@ void TestGnome::typesHiraganaAtTheCaret()
     pressKeys({superKey, upKey});
     clickUntilFocused(romajiOnScreen.center(), *romaji);
     QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "Super+Up changed it");
-    waitForSpeech(spokenFrom, u"ローマ字パスワード"_s);
+    VERIFY_SPOKEN(spokenFrom, u"ローマ字パスワード"_s);
 
     spokenFrom = orcaLogSize();
     doubleClick(titleBar);
     clickUntilFocused(fieldOnScreen.center(), *field);
     QVERIFY2(QTest::qWaitFor(backToNormal, waitLimitMs), "the double click changed it");
-    waitForSpeech(spokenFrom, u"ひらがな"_s);
+    VERIFY_SPOKEN(spokenFrom, u"ひらがな"_s);
 
     typeAfterClicking(fieldOnScreen, romajiOnScreen, *field, *romaji, modeBefore);
     if (QTest::currentTestFailed())
@@ -573,7 +612,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     spokenFrom = orcaLogSize();
     constexpr uint spaceKey = 0x20;
     pressKeys({spaceKey});
-    waitForSpeech(spokenFrom, u"ローマ字パスワード gakkou、桁数 6"_s);
+    VERIFY_SPOKEN(spokenFrom, u"ローマ字パスワード gakkou、桁数 6"_s);
 
     // Closed as the user closes it: through the window's own title bar on Wayland, through
     // the shell's frame under Xwayland (its close button asks the window to close as this does).

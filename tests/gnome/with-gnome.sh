@@ -6,10 +6,11 @@
 # own unlocks the shell's Eval call, which the test drives the session through, and keeps a
 # virtual keyboard and pointer ready from the start. Run as root, the session belongs to nobody:
 # Mozc refuses root and IBus serves its own user only.
-# Orca runs in the session as a user who needs it has it there (but Orca 48, see below).
+# Orca runs in the session as a user who needs it has it there.
 # The program gets GNOME_SESSION_HOME (the session's home), DBUS_SESSION_BUS_ADDRESS,
-# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR) and GNOME_SESSION_ORCA_LOG (Orca's
-# debug log, with a line "SPEECH OUTPUT: '...'" for each thing it speaks; empty without Orca).
+# WAYLAND_DISPLAY (the socket's name in XDG_RUNTIME_DIR), GNOME_SESSION_START_ORCA (the
+# command that starts Orca afresh) and GNOME_SESSION_ORCA_LOG (Orca's debug log, with a line
+# "SPEECH OUTPUT: '...'" for each thing it speaks).
 # Usage: with-gnome.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -46,6 +47,10 @@ descendants() {
     echo "${all[@]}"
 }
 cleanup() {
+    # The last Orca the test started.
+    if [[ -f "$home/orca.pid" ]]; then
+        started+=("$(cat "$home/orca.pid")")
+    fi
     if ((${#started[@]})); then
         local helpers
         read -r -a helpers <<<"$(descendants "${started[@]}")"
@@ -75,6 +80,7 @@ runtime="$home/runtime"
 mkdir -m 700 "$runtime"
 
 copy_programs_into "$home" "$@"
+cp "$here/start-orca.sh" "$here/../wait-until.sh" "$home/bin/"
 
 # Buses: the session bus starts only the accessibility bus on demand, nothing else of the
 # desktop's services; the system bus has no services at all.
@@ -248,35 +254,15 @@ session_unavailable() {
 }
 wait_until 600 0.1 shell_ready || session_unavailable
 
-# Orca 48 (Debian 13, with Qt 6.8) was seen here to speak none of the program's announcements
-# and to fall silent once the second window of the session came up; the session goes without it
-# there, and the test leaves out what it would hear.
-orca_log=
-orca_version="$(orca --version | grep -o '[0-9]\+' | head -n 1)"
-if ((orca_version < 48)); then
-    # Orca wants an X display even on Wayland: the shell's Xwayland. It writes its debug log
-    # line by line only to a terminal, so it is given one whose output is the log. It listens
-    # to the accessibility bus once it has said that it is on, in whatever language.
-    orca_log="$home/orca.log"
-    shell_variable() {
-        shell_eval "kanabellTest.GLib.getenv(\"$1\")" | sed -n "s/^(true, '\"\(.*\)\"')\$/\1/p"
-    }
-    display="$(shell_variable DISPLAY)"
-    [[ -n "$display" ]] || { echo "the shell has no X display" >&2; exit 1; }
-    "${run_as[@]}" env DISPLAY="$display" XAUTHORITY="$(shell_variable XAUTHORITY)" \
-        script --quiet --flush \
-        --command "orca --debug-file /dev/tty" "$orca_log" </dev/null >/dev/null 2>&1 &
-    orca_pid=$!
-    started+=("$orca_pid")
-    orca_ready() {
-        process_ended "$orca_pid" && did_not_start Orca "$orca_log"
-        grep -q "SPEECH OUTPUT" "$orca_log" 2>/dev/null
-    }
-    wait_until 600 0.1 orca_ready || did_not_start Orca "$orca_log"
-fi
+# Orca is started by the test for each program it starts (start-orca.sh, as
+# GNOME_SESSION_START_ORCA), after the one before has ended: Orca 48 keeps the objects it found
+# gone in a table by address, for up to a minute, and a program started in that time whose
+# objects come to such an address is taken for gone: Orca then says nothing of it.
+orca_log="$home/orca.log"
 
 # By name in the runtime folder, as GNOME gives it to its programs.
-export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home" GNOME_SESSION_ORCA_LOG="$orca_log"
+export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home" GNOME_SESSION_ORCA_LOG="$orca_log" \
+    GNOME_SESSION_START_ORCA="$home/bin/start-orca.sh"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 if ((status != 0)); then
