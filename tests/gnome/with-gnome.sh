@@ -261,8 +261,8 @@ wait_until 600 0.1 shell_ready || session_unavailable
 orca_log="$home/orca.log"
 
 # By name in the runtime folder, as GNOME gives it to its programs.
-export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home" GNOME_SESSION_ORCA_LOG="$orca_log" \
-    GNOME_SESSION_START_ORCA="$home/bin/start-orca.sh"
+export WAYLAND_DISPLAY=kanabell-gnome GNOME_SESSION_HOME="$home" \
+    GNOME_SESSION_ORCA_LOG="$orca_log" GNOME_SESSION_START_ORCA="$home/bin/start-orca.sh"
 status=0
 "${run_as[@]}" "${command[@]}" || status=$?
 if ((status != 0)); then
