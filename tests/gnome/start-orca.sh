@@ -12,13 +12,15 @@ source "$(dirname "$0")/wait-until.sh"
 log="$GNOME_SESSION_ORCA_LOG"
 pid_file="$GNOME_SESSION_HOME/orca.pid"
 
+# Orca refuses to start while another process of its user is named orca, so the one ended
+# here is waited for itself, not only its terminal, which can end first.
 if [[ -f "$pid_file" ]]; then
     terminal="$(cat "$pid_file")"
-    pkill -TERM -P "$terminal" || true
-    if ! wait_until 100 0.1 process_ended "$terminal"; then
-        pkill -KILL -P "$terminal" || true
-        kill -KILL "$terminal" 2>/dev/null || true
-    fi
+    read -r -a screen_readers <<<"$(pgrep -P "$terminal" | tr '\n' ' ')"
+    kill -TERM "${screen_readers[@]}" 2>/dev/null || true
+    for pid in "${screen_readers[@]}" "$terminal"; do
+        wait_until 100 0.1 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    done
 fi
 
 spoken_before="$(stat -c %s "$log" 2>/dev/null || echo 0)"
