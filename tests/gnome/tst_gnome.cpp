@@ -82,6 +82,8 @@ private:
     void clickAndType(QPoint point, const QString &keys) const;
     void doubleClick(QPoint point) const;
     static qint64 orcaLogSize();
+    // What Orca's log holds from the size given on.
+    static QByteArray orcaLogFrom(qint64 since);
     // What Orca has said since its log had the size given, each with what its log adds to it.
     static QStringList orcaSaid(qint64 since);
     struct Speech {
@@ -119,7 +121,8 @@ private:
 
     QDBusConnection m_accessibility{QString()};
     QProcess m_kanabell;
-    // The size of Orca's log when the Orca of this case was started.
+    // The size of Orca's log once the Orca of this case had started: what it says after that
+    // comes from this case.
     qint64 m_orcaStart = 0;
 };
 
@@ -270,15 +273,22 @@ qint64 TestGnome::orcaLogSize()
     return QFileInfo(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG")).size();
 }
 
+QByteArray TestGnome::orcaLogFrom(qint64 since)
+{
+    QFile log(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(since))
+        return {};
+    return log.readAll();
+}
+
 QStringList TestGnome::orcaSaid(qint64 since)
 {
     QStringList said;
-    QFile log(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG"));
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(since))
-        return said;
-    static constexpr QByteArrayView marker = "SPEECH OUTPUT: '";
+    QByteArray written = orcaLogFrom(since);
     // Only whole lines: the last one may still be being written.
-    for (QByteArray line = log.readLine(); line.endsWith('\n'); line = log.readLine()) {
+    written.truncate(written.lastIndexOf('\n') + 1);
+    static constexpr QByteArrayView marker = "SPEECH OUTPUT: '";
+    for (const QByteArray &line : written.split('\n')) {
         const qsizetype spoken = line.indexOf(marker);
         if (spoken >= 0)
             said << QString::fromUtf8(line.mid(spoken + marker.size())).trimmed();
@@ -302,13 +312,10 @@ TestGnome::Speech TestGnome::waitForSpeech(qint64 since, const QString &text) co
 
 bool TestGnome::orcaLostTheProgram() const
 {
-    QFile log(qEnvironmentVariable("GNOME_SESSION_ORCA_LOG"));
-    if (!log.open(QIODevice::ReadOnly) || !log.seek(m_orcaStart))
-        return false;
     // "for [DEAD] in Kanabell (Qt 6.8.2)", or "in (Qt 6.8.2)" once the program itself is.
     static const QRegularExpression eventFromTheLost(
         uR"(EVENT MANAGER: \S+ for (\[DEAD\] in Kanabell|.*\] in) \(Qt )"_s);
-    return eventFromTheLost.match(QString::fromUtf8(log.readAll())).hasMatch();
+    return eventFromTheLost.match(QString::fromUtf8(orcaLogFrom(m_orcaStart))).hasMatch();
 }
 
 QDBusMessage TestGnome::call(const Ref &ref, const QString &interface, const QString &method,
@@ -500,12 +507,11 @@ void TestGnome::typesHiraganaAtTheCaret()
     QProcess orca;
     orca.setProcessEnvironment(environment);
     orca.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_orcaStart = orcaLogSize();
     orca.start(qEnvironmentVariable("GNOME_SESSION_START_ORCA"), {});
     QVERIFY(orca.waitForFinished(2 * 60 * 1000));
     QVERIFY2(orca.exitStatus() == QProcess::NormalExit && orca.exitCode() == 0,
              "Orca did not start");
-    const qint64 orcaBeforeStart = orcaLogSize();
+    m_orcaStart = orcaLogSize();
     m_kanabell.start(kanabellBinary, {u"-platform"_s, platform});
     QVERIFY(m_kanabell.waitForStarted());
     const auto failureOutput = [&] {
@@ -526,7 +532,7 @@ void TestGnome::typesHiraganaAtTheCaret()
     // Orca follows: it names the window that got the focus. It speaks in the order things
     // happen, some time after them: once it has named this window, whatever it says later
     // comes from this run.
-    VERIFY_SPOKEN(orcaBeforeStart, u"Kanabell"_s);
+    VERIFY_SPOKEN(m_orcaStart, u"Kanabell"_s);
 
     // A maximise forced by the shell leaves the window as it was, with the focus.
     // Back where it was, too: the clicks below go where the widgets were seen.
