@@ -4,6 +4,7 @@
 #include "OwnTitleBar.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/inputmethod/ToolkitContextChoice.h"
 #include "platform/saving/SystemText.h"
 #include "platform/ToolkitTranslations.h"
 #include "SessionBus.h"
@@ -18,6 +19,7 @@
 int main(int argc, char *argv[])
 {
     startNoSessionBusOfOurOwn();
+    chooseToolkitInputContext();
     std::optional<DisplayConnectionGuard> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();

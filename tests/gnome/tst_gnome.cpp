@@ -459,15 +459,9 @@ void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romaj
     constexpr uint returnKey = 0xff0d;
     pressKeys({returnKey});
     QVERIFY(QTest::qWaitFor([&] { return !text(field).isEmpty(); }, waitLimitMs));
-    // Qt decides whether the input method gets a key when it reads the key from the display
-    // server: keys read together with the click are decided while the read-only field still
-    // has the focus, which takes no input method, and keys offered to Mozc before its switch to
-    // hiragana come back untouched; both land in this field as Latin letters. When all keys
-    // come after the switch, they arrive whole.
-    const QString typed = text(field);
-    if (typed != u"かなべる"_s)
-        QEXPECT_FAIL("", "keys typed in the instant of the click skip the input method", Continue);
-    QCOMPARE(typed, u"かなべる"_s);
+    // The keys were read together with the click, while the read-only field still had the
+    // focus, and before Mozc had switched to hiragana: each reaches Mozc all the same, in order.
+    QCOMPARE(text(field), u"かなべる"_s);
 
     clickUntilFocused(romajiOnScreen.center(), romaji);
     QTRY_COMPARE_WITH_TIMEOUT(mozcMode(), modeBefore, waitLimitMs);

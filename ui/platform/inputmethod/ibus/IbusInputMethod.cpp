@@ -1,14 +1,17 @@
 #include "platform/inputmethod/PendingComposition.h"
 #include "platform/inputmethod/UnixBackends.h"
 
+#include "DeliveryInputContext.h"
 #include "IbusDaemon.h"
 #include "KeyHold.h"
 #include "Messages.h"
 #include "MozcEngine.h"
 #include "WaylandCaret.h"
 
+#include <private/qguiapplication_p.h>
 #include <QDBusMessage>
 #include <QObject>
+#include <qpa/qplatformintegration.h>
 #include <QTimer>
 
 #include <chrono>
@@ -54,10 +57,15 @@ public:
         // Listening from the start: Mozc, when it is already the engine, says which mode it is
         // in only when a window's input context gets the focus.
         connectToDaemon();
+        // Each key typed into the field waits at its delivery until Mozc is ready for it.
+        if (DeliveryInputContext *context = deliveryContext())
+            context->setBeforeOffer([this] { m_keyHold.hold(false); });
     }
 
     ~IbusInputMethod() override
     {
+        if (DeliveryInputContext *context = deliveryContext())
+            context->setBeforeOffer({});
         // At quit the event loop turns no more: the calls that undo the switch are made and
         // waited for here, each within its timeout.
         m_inField = false;
@@ -95,6 +103,12 @@ public:
     }
 
 private:
+    static DeliveryInputContext *deliveryContext()
+    {
+        return qobject_cast<DeliveryInputContext *>(
+            QGuiApplicationPrivate::platformIntegration()->inputContext());
+    }
+
     void propertiesAnnounced(const QDBusMessage &announcement)
     {
         if (!m_mozc.takeAnnouncement(announcement))

@@ -1,0 +1,4 @@
+#include "ToolkitContextChoice.h"
+
+// Windows' input method is the window system's own; the toolkit's context stays.
+void chooseToolkitInputContext() {}
