@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "platform/inputmethod/ibus/Messages.h"
+#include "platform/inputmethod/ToolkitContextChoice.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -432,9 +433,12 @@ int main(int argc, char *argv[])
     argc -= 2;
     argv += 2;
 
-    // Qt chooses its input-method plugin when the application starts.
+    // Qt chooses its input-method plugin when the application starts; the window here types
+    // through the context the program chooses in its place.
     qputenv("QT_IM_MODULE", "ibus");
+    std::optional<ToolkitContextChoice> choosingInputContext(std::in_place);
     QApplication app(argc, argv);
+    choosingInputContext.reset();
     TestIbusInputMethod test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -19,10 +19,11 @@
 int main(int argc, char *argv[])
 {
     startNoSessionBusOfOurOwn();
-    chooseToolkitInputContext();
+    std::optional<ToolkitContextChoice> choosingInputContext(std::in_place);
     std::optional<DisplayConnectionGuard> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();
+    choosingInputContext.reset();
     quitOnTerminationSignals(app);
     drawOwnTitleBarsWhereNeeded(app);
     keepFixedSizeWindowsNormal(app);

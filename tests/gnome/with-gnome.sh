@@ -17,6 +17,17 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../server-user.sh"
 source "$here/../wait-until.sh"
 
+# Two sessions at once on one machine get in each other's way: fresh roots side by side (CI's
+# lanes) share the process table, and Orca will not start while another process of its user is
+# named orca, and they share X's abstract sockets (an Orca of one session was seen to meet the
+# other's display). One session at a time, machine-wide, through a lock in /dev/shm, which such
+# roots share as well; the lock's holder keeps it until the session's script has ended, whatever
+# the session's processes do.
+if [[ -z "${GNOME_SESSION_LOCKED:-}" ]]; then
+    exec env GNOME_SESSION_LOCKED=1 flock --close --wait 900 /dev/shm/kanabell-gnome-session.lock \
+        "$0" "$@"
+fi
+
 # Xwayland wants /tmp/.X11-unix world-writable with the sticky bit; a server started earlier by
 # another user may have made it otherwise. Run as root, the session gets a private one (the
 # sockets' abstract names, which clients use, stay shared, so display numbers cannot clash).

@@ -1,6 +1,22 @@
 #pragma once
 
-// Chooses the input context the toolkit creates for the window system, before the application
-// object exists: where the session types through IBus, this program's own, which gives IBus
-// each key once it is delivered (see DeliveryInputContext).
-void chooseToolkitInputContext();
+#include <QByteArray>
+
+#include <optional>
+
+// While it lives, the toolkit is told to create this program's own input context for the window
+// system where the session types through IBus: one that gives IBus each key once the key is
+// delivered (see DeliveryInputContext). Made before the application object and ended after
+// it, so that the environment is the user's again for whatever this program starts.
+class ToolkitContextChoice final {
+public:
+    ToolkitContextChoice();
+    ~ToolkitContextChoice();
+    ToolkitContextChoice(const ToolkitContextChoice &) = delete;
+    ToolkitContextChoice &operator=(const ToolkitContextChoice &) = delete;
+
+private:
+    // What the user had set, where this changed it.
+    std::optional<QByteArray> m_module;
+    std::optional<QByteArray> m_modules;
+};

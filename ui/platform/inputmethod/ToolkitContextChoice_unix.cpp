@@ -2,7 +2,6 @@
 
 #include "ibus/DeliveryInputContext.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QtPlugin>
 
@@ -18,16 +17,26 @@ bool namesIbus(const QByteArray &name)
 } // namespace
 
 // The toolkit loads the first context QT_IM_MODULES names (from Qt 6.7 on), or else the one
-// QT_IM_MODULE names; this program's IBus context takes IBus's place in both. They keep saying
-// so for the life of the program, so that a context made afresh later is this one too.
-void chooseToolkitInputContext()
+// QT_IM_MODULE names; this program's IBus context takes IBus's place in both.
+ToolkitContextChoice::ToolkitContextChoice()
 {
-    if (!namesIbus(qgetenv("QT_IM_MODULE")))
+    const QByteArray module = qgetenv("QT_IM_MODULE");
+    if (!namesIbus(module))
         return;
+    m_module = module;
     qputenv("QT_IM_MODULE", DeliveryInputContext::key);
     QList<QByteArray> modules = qgetenv("QT_IM_MODULES").split(';');
     if (namesIbus(modules.constFirst())) {
+        m_modules = modules.join(';');
         modules.first() = DeliveryInputContext::key;
         qputenv("QT_IM_MODULES", modules.join(';'));
     }
+}
+
+ToolkitContextChoice::~ToolkitContextChoice()
+{
+    if (m_module)
+        qputenv("QT_IM_MODULE", *m_module);
+    if (m_modules)
+        qputenv("QT_IM_MODULES", *m_modules);
 }

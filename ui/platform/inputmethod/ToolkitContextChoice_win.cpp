@@ -1,4 +1,5 @@
 #include "ToolkitContextChoice.h"
 
 // Windows' input method is the window system's own; the toolkit's context stays.
-void chooseToolkitInputContext() {}
+ToolkitContextChoice::ToolkitContextChoice() = default;
+ToolkitContextChoice::~ToolkitContextChoice() = default;
