@@ -32,6 +32,15 @@ for recommended in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l1
         fail "$recommended was not installed with the package"
 done
 
+# The window uses the toolkit's platform interfaces: the package must name the Qt it was built
+# with, as the Qt installed with it provides it.
+step "the toolkit it was built with"
+qt_abi=$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' | grep -o -E 'qt6-base-(private-)?abi' |
+    head -n 1)
+[[ -n "$qt_abi" ]] || fail "the installed Qt provides no qt6-base-abi to depend on"
+dpkg-query -W -f='${Depends}\n' kanabell | grep -q -E "(^|, )$qt_abi \(= " ||
+    fail "the package does not depend on $qt_abi: $(dpkg-query -W -f='${Depends}' kanabell)"
+
 step "kanabell-romaji"
 romaji=$(kanabell-romaji がっこう)
 [[ "$romaji" == gakkou ]] || fail "kanabell-romaji がっこう printed '$romaji', not gakkou"
