@@ -105,8 +105,9 @@ public:
 private:
     static DeliveryInputContext *deliveryContext()
     {
-        return qobject_cast<DeliveryInputContext *>(
-            QGuiApplicationPrivate::platformIntegration()->inputContext());
+        const QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? qobject_cast<DeliveryInputContext *>(integration->inputContext())
+                           : nullptr;
     }
 
     void propertiesAnnounced(const QDBusMessage &announcement)
