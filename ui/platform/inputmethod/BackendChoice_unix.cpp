@@ -2,6 +2,11 @@
 
 #include <QByteArray>
 
+bool namesIbus(const QByteArray &module)
+{
+    return module.trimmed().toLower() == "ibus";
+}
+
 // The backend follows the toolkit: Qt talks to the input method named by QT_IM_MODULE, which the
 // desktop's session sets (im-config on Debian), so that is the framework whose state the field
 // must change. With both fcitx5 and IBus installed only the one this window types through is
@@ -9,7 +14,7 @@
 // answer.
 std::unique_ptr<InputMethod> createSystemInputMethod()
 {
-    if (qgetenv("QT_IM_MODULE").trimmed().toLower() == "ibus")
+    if (namesIbus(qgetenv("QT_IM_MODULE")))
         return createIbusInputMethod();
     return createFcitx5InputMethod();
 }

@@ -1,20 +1,12 @@
 #include "ToolkitContextChoice.h"
 
 #include "ibus/DeliveryInputContext.h"
+#include "UnixBackends.h"
 
 #include <QList>
 #include <QtPlugin>
 
 Q_IMPORT_PLUGIN(DeliveryInputContextPlugin)
-
-namespace {
-
-bool namesIbus(const QByteArray &name)
-{
-    return name.trimmed().toLower() == "ibus";
-}
-
-} // namespace
 
 // The toolkit loads the first context QT_IM_MODULES names (from Qt 6.7 on), or else the one
 // QT_IM_MODULE names; this program's IBus context takes IBus's place in both.
@@ -25,9 +17,10 @@ ToolkitContextChoice::ToolkitContextChoice()
         return;
     m_module = module;
     qputenv("QT_IM_MODULE", DeliveryInputContext::key);
-    QList<QByteArray> modules = qgetenv("QT_IM_MODULES").split(';');
+    const QByteArray modulesSet = qgetenv("QT_IM_MODULES");
+    QList<QByteArray> modules = modulesSet.split(';');
     if (namesIbus(modules.constFirst())) {
-        m_modules = modules.join(';');
+        m_modules = modulesSet;
         modules.first() = DeliveryInputContext::key;
         qputenv("QT_IM_MODULES", modules.join(';'));
     }

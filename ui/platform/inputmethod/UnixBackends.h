@@ -2,6 +2,8 @@
 
 #include "InputMethod.h"
 
+class QByteArray;
+
 // The input method frameworks of Linux desktops; BackendChoice_unix.cpp picks one.
 
 // fcitx5 through its controller on the session bus.
@@ -9,3 +11,6 @@ std::unique_ptr<InputMethod> createFcitx5InputMethod();
 
 // IBus with the Mozc engine, through the IBus daemon's own bus.
 std::unique_ptr<InputMethod> createIbusInputMethod();
+
+// Whether an input-method module's name, as QT_IM_MODULE gives it, is IBus's.
+bool namesIbus(const QByteArray &module);

@@ -15,8 +15,6 @@ DeliveryInputContext::DeliveryInputContext(std::unique_ptr<QPlatformInputContext
     : m_toolkitContext(std::move(toolkitContext))
 {
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(this);
-    // The toolkit takes one such handler: where another came first, keys are decided as read.
-    m_decidesAtDelivery = QWindowSystemInterfacePrivate::eventHandler == this;
 }
 
 DeliveryInputContext::~DeliveryInputContext()
@@ -30,9 +28,16 @@ bool DeliveryInputContext::ReadKey::is(const DeliveredKey &key) const
            virtualKey == key.nativeVirtualKey && nativeModifiers == key.nativeModifiers;
 }
 
+// The toolkit takes one window-system event handler: where another came first, keys are
+// decided as read.
+bool DeliveryInputContext::decidesAtDelivery() const
+{
+    return QWindowSystemInterfacePrivate::eventHandler == this;
+}
+
 bool DeliveryInputContext::filterEvent(const QEvent *event)
 {
-    if (!m_decidesAtDelivery ||
+    if (!decidesAtDelivery() ||
         (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return m_toolkitContext->filterEvent(event);
     // Not the input method's yet: the toolkit queues the key for delivery, behind whatever it
@@ -46,13 +51,13 @@ bool DeliveryInputContext::filterEvent(const QEvent *event)
 }
 
 // Keys the input method hands back, or sends itself, are delivered as they come, as are keys
-// of any other origin: only those read are offered to it.
+// of any other origin (and the shortcut checks made of a press): only the presses and releases
+// read are offered to it.
 bool DeliveryInputContext::sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event)
 {
     if (event->type == QWindowSystemInterfacePrivate::Key) {
         const auto *key = static_cast<const DeliveredKey *>(event);
-        if ((key->keyType == QEvent::KeyPress || key->keyType == QEvent::KeyRelease) &&
-            takeRead(*key) && offer(*key)) {
+        if (takeRead(*key) && offer(*key)) {
             event->eventAccepted = true;
             return true;
         }

@@ -61,6 +61,7 @@ private:
         [[nodiscard]] bool is(const DeliveredKey &key) const;
     };
 
+    [[nodiscard]] bool decidesAtDelivery() const;
     // Every event the toolkit delivers from the window system comes here first.
     bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override;
     // Whether the key is one read (and no longer waits); the older ones were never delivered.
@@ -69,6 +70,5 @@ private:
 
     std::unique_ptr<QPlatformInputContext> m_toolkitContext;
     std::function<void()> m_beforeOffer;
-    bool m_decidesAtDelivery = false;
     QList<ReadKey> m_read;
 };
