@@ -1,6 +1,7 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix).
-# Usage: cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake
-#            [-DCMAKE_PREFIX_PATH=QT_FOR_WINDOWS]   (the folder scripts/windows-toolkit.sh prints)
+# The presets windows and windows-cli name it (CMakePresets.json); the window's
+# build also needs -DCMAKE_PREFIX_PATH=QT_FOR_WINDOWS, the folder scripts/windows/windows-toolkit.sh
+# prints.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -5,14 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh --tests
-scripts/install-missing.sh libbenchmark-dev libxcb1-dev icu-devtools time
+scripts/dev/setup.sh --tests
+scripts/lib/install-missing.sh libbenchmark-dev libxcb1-dev icu-devtools time
 cmake --build build --target bench_converter bench_window empty_window window_start \
     kanabell-corpus -- --quiet
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
-source scripts/private-xvfb.sh
+source scripts/lib/private-xvfb.sh
 start_private_xvfb 1280x1024
 
 work=$(mktemp -d)

@@ -14,7 +14,7 @@
 #   --keep DIR   when the two builds are the same, puts the first one's files in DIR/deb and
 #                DIR/windows, for a test of the package that was shown to be reproducible
 #   --first DIR  DIR already holds the first build's files of the one kind named, made from
-#                this checkout with no changes to its tracked files (as scripts/test-windows.sh
+#                this checkout with no changes to its tracked files (as scripts/windows/test-windows.sh
 #                --window leaves them in build-windows-window/dist): only the second is built
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,7 +63,7 @@ if [[ -n "$(git status --porcelain --untracked-files=no)" ]]; then
 fi
 
 work=$(mktemp -d)
-source scripts/private-locale.sh
+source scripts/lib/private-locale.sh
 trap 'rm -rf "$work"; [[ -z "$private_locale_dir" ]] || rm -rf "$private_locale_dir"' EXIT
 private_locale ja_JP.UTF-8
 

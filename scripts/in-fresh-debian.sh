@@ -63,7 +63,7 @@ mkdir -p "$cache/$release/debs" "$cache/runs"
     fi
     echo "== bootstrapping a $release base (once per machine, a few minutes)"
     rm -rf --one-file-system "$base.new"
-    "$here/fresh-debian/bootstrap-base.sh" "$release" "$base.new"
+    "$here/lib/fresh-debian/bootstrap-base.sh" "$release" "$base.new"
     rm -rf --one-file-system "$base"
     mv "$base.new" "$base"
 ) 9>"$cache/$release.lock"
@@ -128,7 +128,7 @@ echo "== running in the $release root: $*"
 # Its own mount and PID namespaces: the mounts stay out of this machine's view, and nothing
 # started inside outlives the run.
 unshare --mount --propagation private --pid --fork --kill-child=SIGKILL -- \
-    "$here/fresh-debian/enter.sh" "$root" "$share" "$clone_at" "$@" <&0 &
+    "$here/lib/fresh-debian/enter.sh" "$root" "$share" "$clone_at" "$@" <&0 &
 ns_pid=$!
 status=0
 wait "$ns_pid" || status=$?

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds Kanabell for Windows on Debian: the toolkit (scripts/windows-toolkit.sh, cached), then
+# Builds Kanabell for Windows on Debian: the toolkit (scripts/windows/windows-toolkit.sh, cached), then
 # kanabell.exe and kanabell-romaji.exe cross-compiled with MinGW-w64, then in dist/windows/
 #   kanabell-VERSION-windows-x64.zip         the portable program: the two programs and exactly
 #                                            the DLLs and plugins they load, stripped, and the
 #                                            toolkit's Japanese translations
 #   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
 #   SHA256SUMS                               the checksums of those two
-# Both hold licenses/, the licence texts of what they ship (scripts/windows-licenses.sh). With
+# Both hold licenses/, the licence texts of what they ship (scripts/windows/windows-licenses.sh). With
 # KANABELL_SIGN_PKCS12 set, the programs, the uninstaller and the installer are Authenticode-
-# signed (scripts/sign-windows.sh); without it nothing is signed.
+# signed (scripts/windows/sign-windows.sh); without it nothing is signed.
 # The same commit gives the same unsigned bytes (scripts/check-reproducible.sh checks it): every
 # time written is SOURCE_DATE_EPOCH, the date of the commit built unless the caller sets it.
 # Installs what is missing.
@@ -35,7 +35,7 @@ step() { echo "== $1 (${SECONDS} s)"; }
 # other than those of the same commit built elsewhere. Outside a git checkout (a tarball), the
 # date of the package's changelog, said as such.
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-    scripts/install-missing.sh git
+    scripts/lib/install-missing.sh git
     if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
     else
@@ -51,7 +51,7 @@ export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
 step "The toolkit for Windows"
-toolkit=$(scripts/windows-toolkit.sh)
+toolkit=$(scripts/windows/windows-toolkit.sh)
 if $toolkit_only; then
     exit 0
 fi
@@ -60,8 +60,7 @@ scripts/packages/install.sh windows-package
 mingw=x86_64-w64-mingw32
 build=build-windows-window
 step "Cross-building kanabell.exe and kanabell-romaji.exe"
-cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$toolkit" >/dev/null
+cmake --preset windows "-DCMAKE_PREFIX_PATH=$toolkit" >/dev/null
 # rcc writes the time into the resources it compiles; a build folder made at another commit
 # would keep the old one, so those are compiled again.
 if [[ "$(cat "$build/source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]]; then
@@ -116,8 +115,8 @@ while ((${#pending[@]})); do
 done
 # strip writes SOURCE_DATE_EPOCH as each file's PE timestamp, and the PE checksum with it.
 "$mingw-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
-scripts/windows-licenses.sh "$folder"
-scripts/sign-windows.sh "$folder/kanabell.exe" "$folder/kanabell-romaji.exe"
+scripts/windows/windows-licenses.sh "$folder"
+scripts/windows/sign-windows.sh "$folder/kanabell.exe" "$folder/kanabell-romaji.exe"
 chmod -R u=rwX,go=rX "$folder"
 find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$folder" && find . -type f | sort | sed 's|^\./||')
@@ -152,15 +151,15 @@ product_version=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc |
     sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
 # The uninstaller is signed inside makensis, before it is packed.
 sign=()
-[[ -z "${KANABELL_SIGN_PKCS12:-}" ]] || sign=("-DSIGN=$PWD/scripts/sign-windows.sh")
+[[ -z "${KANABELL_SIGN_PKCS12:-}" ]] || sign=("-DSIGN=$PWD/scripts/windows/sign-windows.sh")
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DPRODUCT_VERSION=$product_version" \
     "${sign[@]}" "-DSOURCE=$folder" \
     "-DFILES=$nsis_lists/files.nsh" "-DREMOVE=$nsis_lists/remove.nsh" \
     "-DICON=$PWD/packaging/icons/kanabell.ico" "-DOUTFILE=$output/$name-setup.exe" \
     packaging/windows/kanabell.nsi
-scripts/sign-windows.sh "$output/$name-setup.exe"
+scripts/windows/sign-windows.sh "$output/$name-setup.exe"
 ls -l "$output/$name-setup.exe"
 
 step "Checksums"
-scripts/write-sums.sh "$output" "$name.zip" "$name-setup.exe"
+scripts/lib/write-sums.sh "$output" "$name.zip" "$name-setup.exe"
 step "Done"

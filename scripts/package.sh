@@ -37,4 +37,4 @@ for deb in "$work"/kanabell_*.deb; do
     built+=("$(basename "$deb")")
     echo "built $output/$(basename "$deb")"
 done
-scripts/write-sums.sh "$output" "${built[@]}"
+scripts/lib/write-sums.sh "$output" "${built[@]}"

@@ -13,6 +13,6 @@ run this command from a terminal in your desktop session. Over SSH, connect with
 MESSAGE
     exit 1
 fi
-"$top/scripts/setup.sh"
+"$top/scripts/dev/setup.sh"
 echo "Starting Kanabell..."
 exec "$top/build/bin/kanabell"

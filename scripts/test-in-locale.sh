@@ -15,7 +15,7 @@ name="$1"
 # localedef and the locale sources (/usr/share/i18n), with what the tests need.
 scripts/packages/install.sh tests
 
-source scripts/private-locale.sh
+source scripts/lib/private-locale.sh
 trap '[[ -z "$private_locale_dir" ]] || rm -rf "$private_locale_dir"' EXIT
 private_locale "$name" || { echo "test-in-locale: could not set $name" >&2; exit 1; }
 

@@ -21,17 +21,17 @@ timed() {
     echo "step $*: $((SECONDS - started)) s"
 }
 
-timed scripts/setup.sh --tests
+timed scripts/dev/setup.sh --tests
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 if [[ -z "${DISPLAY:-}" ]]; then
-    source scripts/private-xvfb.sh
+    source scripts/lib/private-xvfb.sh
     start_private_xvfb 1280x1024
 fi
 
 timed ctest --test-dir build --output-on-failure
 if ! $suite_only; then
-    timed scripts/fuzz.sh 60
-    timed scripts/sanitize.sh
+    timed scripts/dev/fuzz.sh 60
+    timed scripts/dev/sanitize.sh
 fi

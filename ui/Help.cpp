@@ -1,7 +1,7 @@
 #include "Help.h"
 #include "ui_Help.h"
 
-#include "WindowPlacement.h"
+#include "window/WindowPlacement.h"
 
 THelpForm::THelpForm(QWidget *owner)
     : QDialog(owner)

@@ -6,13 +6,13 @@
 #include "Help.h"
 #include "HiraToRomaji.h"
 #include "platform/clipboard/SecretCopies.h"
-#include "platform/ErrorReport.h"
+#include "widgets/ErrorReport.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
 #include "platform/saving/TextEncoding.h"
-#include "SaveFileName.h"
+#include "platform/saving/SaveFileName.h"
 #include "version.h"
-#include "WindowPlacement.h"
+#include "window/WindowPlacement.h"
 
 #include <QLayout>
 #include <QMessageBox>

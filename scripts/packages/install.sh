@@ -8,4 +8,4 @@ packages=()
 for list in "$@"; do
     mapfile -t -O "${#packages[@]}" packages < <(grep -v -e '^#' -e '^$' "$here/$list.txt")
 done
-"$here/../install-missing.sh" "${packages[@]}"
+"$here/../lib/install-missing.sh" "${packages[@]}"

@@ -5,7 +5,7 @@
 // where it anchors Mozc's candidate window. The window's fields are read as a screen reader
 // reads them, through the accessibility bus, and Orca runs in the session: what it speaks is
 // read from its log.
-#include "accessibility/AccessibleRef.h"
+#include "AccessibleRef.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -453,8 +453,8 @@ void TestGnome::typeAfterClicking(const QRect &fieldOnScreen, const QRect &romaj
                             anchor.left() > fieldOnScreen.left() + 10;
                  },
                  waitLimitMs),
-             "Mozc's window is anchored at " + describe(anchor) + ", the field lies at " +
-                 describe(fieldOnScreen));
+             QByteArray("Mozc's window is anchored at " + describe(anchor) +
+                        ", the field lies at " + describe(fieldOnScreen)));
 
     constexpr uint returnKey = 0xff0d;
     pressKeys({returnKey});

@@ -14,8 +14,8 @@
 # Usage: with-gnome.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../server-user.sh"
-source "$here/../wait-until.sh"
+source "$here/../support/server-user.sh"
+source "$here/../support/wait-until.sh"
 
 # Two sessions at once on one machine get in each other's way: fresh roots side by side (CI's
 # lanes) share the process table, and Orca will not start while another process of its user is
@@ -91,7 +91,7 @@ runtime="$home/runtime"
 mkdir -m 700 "$runtime"
 
 copy_programs_into "$home" "$@"
-cp "$here/start-orca.sh" "$here/../wait-until.sh" "$home/bin/"
+cp "$here/start-orca.sh" "$here/../support/wait-until.sh" "$home/bin/"
 
 # Buses: the session bus starts only the accessibility bus on demand, nothing else of the
 # desktop's services; the system bus has no services at all.

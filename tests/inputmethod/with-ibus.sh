@@ -7,8 +7,8 @@
 # through IBUS_ADDRESS_FILE.
 # Usage: with-ibus.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
-source "$(dirname "$0")/../server-user.sh"
-source "$(dirname "$0")/../wait-until.sh"
+source "$(dirname "$0")/../support/server-user.sh"
+source "$(dirname "$0")/../support/wait-until.sh"
 
 home="$(mktemp -d)"
 run_as=()

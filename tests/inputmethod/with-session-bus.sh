@@ -5,8 +5,8 @@
 # Usage: with-session-bus.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../server-user.sh"
-source "$here/../wait-until.sh"
+source "$here/../support/server-user.sh"
+source "$here/../support/wait-until.sh"
 
 home="$(mktemp -d)"
 bus_pid=

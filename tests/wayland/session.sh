@@ -1,11 +1,11 @@
 # Sourced by the wrappers that run a program in a private Wayland session (with-sway.sh,
 # with-weston.sh). Makes the session's home with its 0700 runtime folder ($home, $runtime),
-# owned by the session's user (see ../server-user.sh), and stops the compositor whose id the
+# owned by the session's user (see ../support/server-user.sh), and stops the compositor whose id the
 # wrapper puts in $compositor_pid, then removes the home, when the wrapper exits.
 # run_in_session SOCKET PROGRAM [ARGUMENTS...]: runs the program with WAYLAND_DISPLAY (the
 # socket's absolute path) and WAYLAND_SESSION_HOME set, and exits with its status.
-source "$(dirname "${BASH_SOURCE[0]}")/../server-user.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../wait-until.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/server-user.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait-until.sh"
 
 home="$(mktemp -d)"
 compositor_pid=

@@ -269,7 +269,7 @@ void TestWayland::clicksCopyThePasswordAndALine()
              paste().constData());
     QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
 
-    // scripts/screenshot.sh --wayland asks for a picture of the window as it is now.
+    // scripts/dev/screenshot.sh --wayland asks for a picture of the window as it is now.
     if (const QString picture = qEnvironmentVariable("KANABELL_SCREENSHOT"); !picture.isEmpty()) {
         tellPointer("move 1 1"); // the pointer is drawn into the picture
         const QRect shown = m_frame.united(m_titleBar);

@@ -1,5 +1,5 @@
 #include "Main.h"
-#include "platform/Fonts.h"
+#include "startup/Fonts.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@ reader="$2"
 uia_reader="${3:-}"
 qt_version="${4:-}"
 
-source "$(dirname "$0")/../wait-until.sh"
+source "$(dirname "$0")/../support/wait-until.sh"
 source "$(dirname "$0")/uia-checks.sh"
 
 fail() { echo "drive-through-x: $*" >&2; exit 1; }

@@ -1,8 +1,8 @@
-// Where Kanabell's windows open on Windows (run under Wine by scripts/test-windows.sh, in
+// Where Kanabell's windows open on Windows (run under Wine by scripts/windows/test-windows.sh, in
 // Wine's virtual desktop, which draws real title bars and borders): each window, its frame
 // included, in the centre of the work area.
 #include "Main.h"
-#include "platform/Fonts.h"
+#include "startup/Fonts.h"
 
 #include <QAction>
 #include <QApplication>

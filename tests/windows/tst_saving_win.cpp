@@ -1,10 +1,10 @@
-// Saving on Windows (run under Wine by scripts/test-windows.sh): the name from Windows' own
+// Saving on Windows (run under Wine by scripts/windows/test-windows.sh): the name from Windows' own
 // date and time formats, the text in a Windows code page, the file written through Win32.
 #include "platform/saving/CodePage.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
 #include "platform/saving/TextEncoding.h"
-#include "SaveFileName.h"
+#include "platform/saving/SaveFileName.h"
 
 #include <QDateTime>
 #include <QDir>

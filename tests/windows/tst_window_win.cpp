@@ -1,11 +1,11 @@
-// The real window on Windows (run under Wine by scripts/test-windows.sh): driven through
+// The real window on Windows (run under Wine by scripts/windows/test-windows.sh): driven through
 // Windows' own input (SendInput), read back through the Windows clipboard by another Windows
 // program, with the system's own IME, locale and code page.
 #include "Main.h"
-#include "platform/Fonts.h"
+#include "startup/Fonts.h"
 #include "platform/saving/DateTimeText.h"
-#include "platform/ToolkitTranslations.h"
-#include "SaveFileName.h"
+#include "startup/ToolkitTranslations.h"
+#include "platform/saving/SaveFileName.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
