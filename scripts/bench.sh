@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/dev/setup.sh --tests
 scripts/lib/install-missing.sh libbenchmark-dev libxcb1-dev icu-devtools time
-cmake --build build --target bench_converter bench_window empty_window window_start \
+cmake --build --preset dev-tests --target bench_converter bench_window empty_window window_start \
     kanabell-corpus -- --quiet
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

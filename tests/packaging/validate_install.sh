@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the desktop files with the validators
 # that software centres and desktops use.
-# Usage: validate_install.sh BUILD_DIR
+# Usage: validate_install.sh BUILD_DIR VERSION   (VERSION: the project's, which the metadata must name)
 set -euo pipefail
 build_dir="$1"
+version="$2"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -18,7 +19,7 @@ done
 
 desktop-file-validate --warn-kde "$prefix/share/applications/org.kanabell.Kanabell.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.kanabell.Kanabell.metainfo.xml"
-grep -q 'release version="0.0.1.34"' "$prefix/share/metainfo/org.kanabell.Kanabell.metainfo.xml"
+grep -qF "release version=\"$version\"" "$prefix/share/metainfo/org.kanabell.Kanabell.metainfo.xml"
 # The manual pages must render without warnings.
 if command -v man >/dev/null; then
     for page in kanabell kanabell-romaji; do
