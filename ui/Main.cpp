@@ -6,12 +6,12 @@
 #include "Help.h"
 #include "HiraToRomaji.h"
 #include "platform/clipboard/SecretCopies.h"
-#include "widgets/ErrorReport.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
-#include "platform/saving/TextEncoding.h"
 #include "platform/saving/SaveFileName.h"
+#include "platform/saving/TextEncoding.h"
 #include "version.h"
+#include "widgets/ErrorReport.h"
 #include "window/WindowPlacement.h"
 
 #include <QLayout>

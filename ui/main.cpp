@@ -1,15 +1,15 @@
 #include "Main.h"
-#include "startup/DisplayConnection.h"
-#include "window/NormalWindowState.h"
-#include "window/OwnTitleBar.h"
-#include "widgets/ErrorReport.h"
-#include "startup/Fonts.h"
 #include "platform/inputmethod/ToolkitContextChoice.h"
 #include "platform/saving/SystemText.h"
-#include "startup/ToolkitTranslations.h"
+#include "startup/DisplayConnection.h"
+#include "startup/Fonts.h"
 #include "startup/SessionBus.h"
 #include "startup/TerminationSignals.h"
 #include "startup/ToolkitTeardown.h"
+#include "startup/ToolkitTranslations.h"
+#include "widgets/ErrorReport.h"
+#include "window/NormalWindowState.h"
+#include "window/OwnTitleBar.h"
 
 #include <QApplication>
 

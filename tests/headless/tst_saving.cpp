@@ -2,9 +2,9 @@
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
 #include "platform/saving/SaveEnvironment.h"
+#include "platform/saving/SaveFileName.h"
 #include "platform/saving/SystemText.h"
 #include "platform/saving/TextEncoding.h"
-#include "platform/saving/SaveFileName.h"
 
 #include <QDir>
 #include <QFile>

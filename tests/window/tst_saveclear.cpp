@@ -1,6 +1,6 @@
 #include "Main.h"
-#include "startup/Fonts.h"
 #include "platform/saving/SystemText.h"
+#include "startup/Fonts.h"
 #include "WindowTestSupport.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "Main.h"
-#include "widgets/ErrorReport.h"
 #include "startup/Fonts.h"
 #include "startup/ToolkitTranslations.h"
+#include "widgets/ErrorReport.h"
 #include "WindowTestSupport.h"
 
 #include <QAbstractButton>

@@ -3,8 +3,8 @@
 #include "platform/saving/CodePage.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/PrivateFile.h"
-#include "platform/saving/TextEncoding.h"
 #include "platform/saving/SaveFileName.h"
+#include "platform/saving/TextEncoding.h"
 
 #include <QDateTime>
 #include <QDir>
