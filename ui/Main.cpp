@@ -12,6 +12,7 @@
 #include "platform/saving/TextEncoding.h"
 #include "version.h"
 #include "widgets/ErrorReport.h"
+#include "widgets/FirstLineOnly.h"
 #include "window/WindowPlacement.h"
 
 #include <QLayout>
@@ -72,6 +73,8 @@ TMainForm::TMainForm(Platform platform, QWidget *parent)
     // A password phrase may be long; lift the line edits' default cap.
     ui->HiraEdit->setMaxLength(std::numeric_limits<int>::max());
     ui->RomajiEdit->setMaxLength(std::numeric_limits<int>::max());
+    // A paste of a copied entry (the phrase, a line break, the password) gives the phrase alone.
+    ui->HiraEdit->setValidator(new FirstLineOnly(ui->HiraEdit));
     ui->HiraEdit->installEventFilter(this);
     markToolkitCopiesAsSecret(this);
 

@@ -255,6 +255,7 @@ void TestWayland::typedHiraganaBecomesACopiedEntry()
     QVERIFY2(types.split('\n').contains("x-kde-passwordManagerHint"), types.constData());
     QVERIFY2(types.split('\n').contains("text/plain;charset=utf-8"), types.constData());
     QCOMPARE(paste({u"-t"_s, u"x-kde-passwordManagerHint"_s}), QByteArrayLiteral("secret"));
+    QCOMPARE(paste({u"-t"_s, u"application/x-copyq-hidden"_s}), QByteArrayLiteral("1"));
     QCOMPARE(paste({u"-t"_s, u"text/plain;charset=utf-8"_s}), entry);
 }
 

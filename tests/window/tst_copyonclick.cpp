@@ -236,9 +236,13 @@ void TestCopyOnClick::copiedTextIsMarkedSecretAndPastes()
 
     const QByteArray targets = pasteFromClipboard(QStringLiteral("TARGETS"));
     QVERIFY2(targets.contains("x-kde-passwordManagerHint"), targets.constData());
+    QVERIFY2(targets.contains("application/x-copyq-hidden"), targets.constData());
     QVERIFY2(targets.contains("UTF8_STRING"), targets.constData());
+    // Each clipboard manager honours one marker or another, each with its own value.
     QCOMPARE(pasteFromClipboard(QStringLiteral("x-kde-passwordManagerHint")),
              QByteArrayLiteral("secret"));
+    QCOMPARE(pasteFromClipboard(QStringLiteral("application/x-copyq-hidden")),
+             QByteArrayLiteral("1"));
     QCOMPARE(pasteFromClipboard(), QByteArrayLiteral("ひみつ\r\nhimitsu\r\n"));
     QCOMPARE(pasteFromClipboard(QStringLiteral("text/plain")),
              QByteArrayLiteral("ひみつ\r\nhimitsu\r\n"));

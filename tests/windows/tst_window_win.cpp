@@ -2,10 +2,10 @@
 // Windows' own input (SendInput), read back through the Windows clipboard by another Windows
 // program, with the system's own IME, locale and code page.
 #include "Main.h"
-#include "startup/Fonts.h"
 #include "platform/saving/DateTimeText.h"
-#include "startup/ToolkitTranslations.h"
 #include "platform/saving/SaveFileName.h"
+#include "startup/Fonts.h"
+#include "startup/ToolkitTranslations.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -216,6 +216,7 @@ private Q_SLOTS:
     void toolkitFacesFallBackAsTheDesignsDo();
     void generatedEntryIsCopiedAsSecret();
     void clicksCopyTheFieldAndALine();
+    void pastedEntryGivesThePhraseAlone();
     void imeInHiraganaOnlyInTheField();
     void namesTheFileWithWindowsFormats();
     void savesInTheAnsiCodePage();
@@ -326,10 +327,12 @@ void TestWindowOnWindows::generatedEntryIsCopiedAsSecret()
     QTRY_COMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), QStringLiteral("gakkou"));
     QVERIFY(clipboardElsewhereBecomes("がっこう\r\ngakkou\r\n"));
 
-    // The formats Windows itself reads, under their exact names, each a DWORD 0.
+    // The formats Windows itself and clipboard managers read, under their exact names, each a
+    // DWORD 0.
     const QStringList formats = readClipboardElsewhere().formats;
-    for (const char *name : {"ExcludeClipboardContentFromMonitorProcessing",
-                             "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"})
+    for (const char *name :
+         {"ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory",
+          "CanUploadToCloudClipboard", "Clipboard Viewer Ignore"})
         QVERIFY2(formats.contains(QString::fromLatin1(name) + u" = 00 00 00 00"),
                  qPrintable(formats.join(u", ")));
 }
@@ -349,6 +352,20 @@ void TestWindowOnWindows::clicksCopyTheFieldAndALine()
     const QRect firstLine = memo->cursorRect(QTextCursor(memo->document()));
     clickThroughWindows(memo->viewport(), firstLine.center() + QPoint(4, 0));
     QVERIFY(clipboardElsewhereBecomes("がっこう"));
+}
+
+// The field is a single-line edit: a copied entry pasted back into it gives its first line, as
+// in a single-line edit of the system.
+void TestWindowOnWindows::pastedEntryGivesThePhraseAlone()
+{
+    generate(QStringLiteral("がっこう"));
+    QVERIFY(clipboardElsewhereBecomes("がっこう\r\ngakkou\r\n"));
+    auto *field = child<QLineEdit>(form.get(), "HiraEdit");
+    field->clear();
+    clickThroughWindows(field);
+    QTRY_VERIFY(field->hasFocus());
+    pressThroughWindows('V', VK_CONTROL);
+    QTRY_COMPARE(field->text(), QStringLiteral("がっこう"));
 }
 
 void TestWindowOnWindows::imeInHiraganaOnlyInTheField()

@@ -10,16 +10,20 @@ namespace {
 constexpr QLatin1StringView excludeFromMonitors("ExcludeClipboardContentFromMonitorProcessing");
 constexpr QLatin1StringView includeInHistory("CanIncludeInClipboardHistory");
 constexpr QLatin1StringView uploadToCloud("CanUploadToCloudClipboard");
+// The format clipboard managers of Windows' own tradition skip, whatever it holds.
+constexpr QLatin1StringView viewerIgnore("Clipboard Viewer Ignore");
 
 } // namespace
 
-// Keeps the text out of clipboard history (Win+V), cloud sync and clipboard monitors.
+// Keeps the text out of clipboard history (Win+V), cloud sync, clipboard monitors and the
+// clipboard managers users install.
 void markAsSecret(QMimeData &data)
 {
     const QByteArray dwordZero(4, '\0');
     data.setData(excludeFromMonitors, dwordZero);
     data.setData(includeInHistory, dwordZero);
     data.setData(uploadToCloud, dwordZero);
+    data.setData(viewerIgnore, dwordZero);
 }
 
 bool isMarkedSecret(const QMimeData &data)
