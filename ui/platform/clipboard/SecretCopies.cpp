@@ -1,4 +1,5 @@
 #include "SecretCopies.h"
+#include "PasswordItems.h"
 #include "SecretHint.h"
 
 #include <QClipboard>
@@ -30,6 +31,10 @@ void markIfUnmarked(QClipboard::Mode mode)
         return;
     const QMimeData *offered = clipboard->mimeData(mode);
     if (!offered || isMarkedSecret(*offered))
+        return;
+    // A manager that takes passwords holds the copy from now on, as it holds the window's own.
+    if (mode == QClipboard::Clipboard && offered->hasText() &&
+        handedToPasswordAwareManager(offered->text()))
         return;
     // The offered data may hide formats added later, so a plain copy carries the mark.
     auto marked = std::make_unique<QMimeData>();

@@ -1,5 +1,6 @@
 #include "Clipboard.h"
 #include "CopyConfirmation.h"
+#include "PasswordItems.h"
 #include "SecretHint.h"
 
 #include <QClipboard>
@@ -21,6 +22,8 @@ class SystemClipboard final : public Clipboard {
 public:
     std::optional<QString> setText(const QString &text) override
     {
+        if (handedToPasswordAwareManager(text))
+            return std::nullopt;
         QClipboard *clipboard = QGuiApplication::clipboard();
         auto data = std::make_unique<QMimeData>();
         data->setText(text);
