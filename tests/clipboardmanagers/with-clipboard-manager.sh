@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a program beside a clipboard manager that keeps a history of what is copied, on the
-# current X display (a private Xvfb when there is none), with a home, runtime folder and session
+# current X display (scripts/test.sh starts one), with a home, runtime folder and session
 # bus of its own. Run as root, the manager runs as the home's user (server-user.sh).
 # Usage: with-clipboard-manager.sh MANAGER KANABELL PROGRAM [ARGUMENTS...]
 #   MANAGER   copyq or gpaste
@@ -31,12 +31,11 @@ copyq | gpaste) ;;
 esac
 
 home="$(mktemp -d)"
-xvfb_pid=
 bus_pid=
 manager_pid=
 stop() {
     local pid
-    for pid in "$manager_pid" "$bus_pid" "$xvfb_pid"; do
+    for pid in "$manager_pid" "$bus_pid"; do
         [[ -n "$pid" ]] || continue
         kill "$pid" 2>/dev/null || true
         wait_until 250 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
@@ -47,11 +46,8 @@ trap stop EXIT
 trap 'exit 143' TERM INT
 
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec {displayfd}<> <(:)
-    Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 30 -u "$displayfd" number || did_not_start Xvfb "$home/xvfb.log"
-    export DISPLAY=":$number"
+    echo "with-clipboard-manager: needs an X server in DISPLAY (scripts/test.sh starts one)" >&2
+    exit 1
 fi
 unset WAYLAND_DISPLAY
 
