@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "platform/inputmethod/ToolkitContextChoice.h"
 #include "platform/saving/SystemText.h"
+#include "startup/DesignStyle.h"
 #include "startup/DisplayConnection.h"
 #include "startup/Fonts.h"
 #include "startup/SessionBus.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     keepFixedSizeWindowsNormal(app);
     QApplication::setApplicationName(QStringLiteral("Kanabell"));
     installToolkitTranslations(app);
+    useTheDesignsStyle();
     try {
         installFontSubstitutions();
         TMainForm MainForm(Platform::system());

@@ -239,12 +239,13 @@ window_tests() {
     # whatever the result; Wine shows the host's / as drive Z:.
     # With a second argument, in a Wine virtual desktop of that name, which draws title bars;
     # the desktop does not pass on the exit status, so the report's totals decide.
+    # Test functions named after that argument (empty for no desktop) run alone.
     qtest() {
         local report="$scratch/$1.txt" status=0
         if [[ -z "${2:-}" ]]; then
-            wine_ja "$tests/$1.exe" -o "Z:${report//\//\\},txt" || status=$?
+            wine_ja "$tests/$1.exe" "${@:3}" -o "Z:${report//\//\\},txt" || status=$?
         else
-            wine_ja explorer "/desktop=$2,1280x1024" "$tests/$1.exe" \
+            wine_ja explorer "/desktop=$2,1280x1024" "$tests/$1.exe" "${@:3}" \
                 -o "Z:${report//\//\\},txt" || status=$?
             grep -q '^Totals: .*, 0 failed,' "$report" 2>/dev/null || status=1
         fi
@@ -253,6 +254,13 @@ window_tests() {
     }
     qtest tst_saving_win
     qtest tst_window_win
+    # Wine reporting Windows 11, where the toolkit would choose its Windows 11 style: the window
+    # keeps the design's look there too.
+    wine_ja winecfg /v win11
+    local windows11_status=0
+    qtest tst_window_win "" windowAsDesigned || windows11_status=$?
+    wine_ja winecfg /v win10
+    ((windows11_status == 0))
     qtest tst_placement_win KanabellPlacement
 
     # The window, from the zip's folder, writes no file outside the folder it is started in

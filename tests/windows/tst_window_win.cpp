@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "platform/saving/DateTimeText.h"
 #include "platform/saving/SaveFileName.h"
+#include "startup/DesignStyle.h"
 #include "startup/Fonts.h"
 #include "startup/ToolkitTranslations.h"
 
@@ -20,11 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -235,6 +239,7 @@ void TestWindowOnWindows::initTestCase()
 {
     QVERIFY2(QGuiApplication::platformName() == u"windows", "these tests run on Windows");
     installFontSubstitutions();
+    useTheDesignsStyle();
     QVERIFY(workingDirectory.isValid());
     QVERIFY(QDir::setCurrent(workingDirectory.path()));
 }
@@ -269,6 +274,13 @@ void TestWindowOnWindows::windowAsDesigned()
     QCOMPARE(form->windowTitle(), QStringLiteral("Kanabell"));
     QCOMPARE(form->centralWidget()->size(), QSize(631, 484));
     QCOMPARE(form->minimumSize(), form->maximumSize());
+    // The look the design was drawn in, on Windows 10 and 11 alike: the toolkit's Windows 11
+    // style would draw a taller menu bar and the buttons inside their rectangles.
+    QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("windowsvista"));
+    const auto *button = child<QPushButton>(form.get(), "MakeRomajiBtn");
+    qInfo("Windows %s: menu bar %d px, window %dx%d, MakeRomajiBtn %dx%d at %d,%d",
+          qPrintable(QSysInfo::productVersion()), form->menuBar()->height(), form->width(),
+          form->height(), button->width(), button->height(), button->x(), button->y());
     // The system's own frame: no maximise button on a fixed window.
     const auto style = GetWindowLongW(reinterpret_cast<HWND>(form->winId()), GWL_STYLE);
     QVERIFY(!(style & WS_MAXIMIZEBOX));
