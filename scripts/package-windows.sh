@@ -162,4 +162,10 @@ ls -l "$output/$name-setup.exe"
 
 step "Checksums"
 scripts/lib/write-sums.sh "$output" "$name.zip" "$name-setup.exe"
+# The sizes a download page gives, as this build made them.
+for download in "$name.zip" "$name-setup.exe"; do
+    bytes=$(stat -c %s "$output/$download")
+    echo "$download: $(sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$bytes") bytes" \
+        "($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB)"
+done
 step "Done"
