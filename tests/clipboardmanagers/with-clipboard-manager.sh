@@ -66,6 +66,25 @@ bus=$("${run_as[@]}" "${session[@]}" dbus-daemon --session --fork --print-addres
 bus_pid=$(sed -n 2p <<<"$bus")
 session+=(DBUS_SESSION_BUS_ADDRESS="$(sed -n 1p <<<"$bus")")
 
+# session_command FILE COMMAND...: writes FILE, a program that runs COMMAND (with the arguments it
+# is given) as the manager's user in its session, its input empty: gpaste-client adds what it
+# reads from a pipe to the history. A sanitizer build keeps its options there.
+session_command() {
+    local file="$1" variable
+    shift
+    {
+        echo '#!/bin/sh'
+        printf 'exec'
+        printf ' %q' "${run_as[@]}" "${session[@]}"
+        for variable in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+            [[ -z "${!variable:-}" ]] || printf ' %q' "$variable=${!variable}"
+        done
+        printf ' %q' "$@"
+        echo ' "$@" </dev/null'
+    } >"$file"
+    chmod 755 "$file"
+}
+
 history="$home/history"
 case "$manager" in
 copyq)
@@ -93,15 +112,8 @@ manager_pid=$!
 starting() { ready || { process_ended "$manager_pid" && did_not_start "$manager" "$home/manager.log"; false; }; }
 wait_until 300 0.1 starting || did_not_start "$manager" "$home/manager.log"
 
-# The history as the manager's own client prints it, run as the manager's user. Its input is
-# empty: gpaste-client adds what it reads from a pipe to the history.
-{
-    echo '#!/bin/sh'
-    printf 'exec'
-    printf ' %q' "${run_as[@]}" "${session[@]}" "${history_command[@]}"
-    echo ' </dev/null'
-} >"$history"
-chmod 755 "$history"
+# The history as the manager's own client prints it.
+session_command "$history" "${history_command[@]}"
 
 # Ready to record once it has recorded a copy: a manager that answers its client may not watch
 # the clipboard yet, and CopyQ misses a change made right after its monitor started. Each try is
@@ -118,19 +130,9 @@ done
 kill "$xclip_pid" 2>/dev/null || true
 recorded_copy || did_not_start "$manager" "$home/manager.log"
 
-# The program in the session, as its user; a sanitizer build keeps its options.
+# The program in the session, as its user.
 in_session="$home/in-session"
-{
-    echo '#!/bin/sh'
-    printf 'exec'
-    printf ' %q' "${run_as[@]}" "${session[@]}"
-    for variable in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -z "${!variable:-}" ]] || printf ' %q' "$variable=${!variable}"
-    done
-    printf ' %q' "$home/bin/kanabell"
-    echo ' "$@"'
-} >"$in_session"
-chmod 755 "$in_session"
+session_command "$in_session" "$home/bin/kanabell"
 
 export CLIPBOARD_MANAGER="$manager"
 export CLIPBOARD_MANAGER_SESSION="$in_session"
