@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "platform/inputmethod/ToolkitContextChoice.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -199,6 +200,9 @@ private Q_SLOTS:
     void focusSwitchesMozcOn_data();
     void focusSwitchesMozcOn();
     void typedKeysBecomeThePassword();
+    void keysTypedAtOnceReachMozcInHiragana();
+    void everyFocusTypesHiraganaWhateverModeMozcWasIn_data();
+    void everyFocusTypesHiraganaWhateverModeMozcWasIn();
     void leavingTheFieldPutsTheInputMethodBack_data();
     void leavingTheFieldPutsTheInputMethodBack();
     void compositionIsCommittedWhenFcitx5Ends();
@@ -277,6 +281,62 @@ void TestInputMethod::typedKeysBecomeThePassword()
     QCOMPARE(child<QLineEdit>(form.get(), "RomajiEdit")->text(), u"gakkou");
     QCOMPARE(form->resultText(), u"がっこう\r\ngakkou\r\n\r\n");
     QCOMPARE(pasteFromClipboard(), QByteArray("がっこう\r\ngakkou\r\n"));
+}
+
+// Typed the moment the window is up, before fcitx5 has heard of its input context.
+void TestInputMethod::keysTypedAtOnceReachMozcInHiragana()
+{
+    QVERIFY(startFcitx5());
+    const auto form = openMainForm();
+    auto *hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+
+    typeThroughX(form.get(), QStringLiteral("kana"));
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"かな", 5000);
+}
+
+void TestInputMethod::everyFocusTypesHiraganaWhateverModeMozcWasIn_data()
+{
+    QTest::addColumn<QString>("modeKey"); // Mozc's keys, on the keyboard map as they are
+    QTest::addColumn<QString>("typedInThatMode");
+
+    QTest::newRow("full katakana") << QStringLiteral("Katakana") << QStringLiteral("カ");
+    QTest::newRow("half ASCII") << QStringLiteral("shift+Muhenkan") << QStringLiteral("ka");
+}
+
+// The user turned Mozc to another mode in the field; the next focus gives hiragana again, also
+// to keys that follow the click at once.
+void TestInputMethod::everyFocusTypesHiraganaWhateverModeMozcWasIn()
+{
+    QFETCH(QString, modeKey);
+    QFETCH(QString, typedInThatMode);
+
+    QVERIFY(startFcitx5());
+    const auto form = openMainForm();
+    auto *hiraEdit = child<QLineEdit>(form.get(), "HiraEdit");
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), active, 5000);
+    typeThroughX(form.get(), QStringLiteral("ka"));
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"か", 5000);
+
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), modeKey});
+    typeThroughX(form.get(), QStringLiteral("ka"));
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), QString(u"か" + typedInThatMode), 5000);
+
+    auto *resultMemo = child<QPlainTextEdit>(form.get(), "ResultMemo");
+    clickThroughX(resultMemo->viewport());
+    QTRY_COMPARE(QApplication::focusWidget(), resultMemo);
+    QTRY_COMPARE_WITH_TIMEOUT(imState(), inactive, 5000);
+
+    hiraEdit->clear();
+    const QPoint field = hiraEdit->mapToGlobal(hiraEdit->rect().center());
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(field.x()), QString::number(field.y()),
+                QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"),
+                QStringLiteral("kana")}); // xdotool types every word after "type"
+    runProgram(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(hiraEdit->text(), u"かな", 5000);
 }
 
 void TestInputMethod::leavingTheFieldPutsTheInputMethodBack_data()
@@ -388,6 +448,8 @@ int main(int argc, char *argv[])
     // Qt chooses its input-method plugin when the application starts.
     qputenv("QT_IM_MODULE", "fcitx");
     qputenv("XMODIFIERS", "@im=fcitx");
+    // The window's own input context around fcitx5's, as the program makes it.
+    const ToolkitContextChoice contextChoice;
     QApplication app(argc, argv);
     TestInputMethod test;
     return QTest::qExec(&test, argc, argv);

@@ -1,3 +1,5 @@
+#include "delivery/DeliveryInputContext.h"
+#include "delivery/KeyHold.h"
 #include "PendingComposition.h"
 #include "UnixBackends.h"
 
@@ -17,6 +19,13 @@
 // starts fcitx5: the input method is the user's to run. fcitx5 keeps its state per window, so
 // what this program turns on for the field it turns off again when the field loses the focus:
 // the rest of the window types as it did before.
+//
+// Where the window types through Qt's fcitx5 context (QT_IM_MODULE=fcitx), this program's own
+// context wraps it, and the field also gets Mozc's hiragana mode: the controller has no call for
+// an input method's mode, so the window presses Mozc's hiragana key itself, into its own input
+// context. Keys typed meanwhile wait for it. Through a compositor's text-input protocol the keys
+// go from the compositor to fcitx5 and no program can add one; there the field only turns fcitx5
+// on.
 namespace {
 
 using namespace std::chrono_literals;
@@ -25,9 +34,17 @@ using namespace std::chrono_literals;
 // Activate sent before that does nothing; so the state is polled until the context shows up.
 constexpr auto pollInterval = 50ms;
 constexpr auto pollLimit = 2s;
+// The longest the keys typed into the field wait for Mozc's hiragana mode.
+constexpr auto holdLimit = 1s;
 
 // Controller1.State: 0 no focused input context, 1 inactive, 2 active.
 constexpr int stateInactive = 1;
+constexpr int stateActive = 2;
+
+// The hiragana key of a Japanese keyboard: Mozc's "hiragana mode" in every state, and "on" when
+// Mozc is in direct input, so it is pressed twice. The key code is the one xkb gives it.
+constexpr quint32 hiraganaKeysym = 0xff25;
+constexpr quint32 hiraganaKeycode = 99;
 
 const QString fcitx5Service = QStringLiteral("org.fcitx.Fcitx5");
 
@@ -46,13 +63,28 @@ public:
     {
         m_nextPoll.setSingleShot(true);
         m_nextPoll.setInterval(pollInterval);
-        connect(&m_nextPoll, &QTimer::timeout, this, &Fcitx5InputMethod::askState);
+        connect(&m_nextPoll, &QTimer::timeout, this, &Fcitx5InputMethod::step);
+        if (DeliveryInputContext *context = DeliveryInputContext::current())
+            context->setBeforeOffer([this] { m_keyHold.hold(false); });
     }
+
+    ~Fcitx5InputMethod() override
+    {
+        if (DeliveryInputContext *context = DeliveryInputContext::current())
+            context->setBeforeOffer({});
+    }
+
+    Q_DISABLE_COPY_MOVE(Fcitx5InputMethod)
 
     void switchToHiragana(QWidget *) override
     {
         stop(); // a switch for an earlier focus gives way to this one
         m_giveUp.setRemainingTime(pollLimit);
+        m_keyHold.restart(holdLimit);
+        // fcitx5 answers State for the context it last gave the focus, which may still be the
+        // window that had it before: with its own context the window first makes sure fcitx5
+        // has given this one the focus.
+        m_step = DeliveryInputContext::current() ? Step::ReachContext : Step::AskState;
         // Nothing to ask before the context exists (see pollInterval); waiting also keeps
         // connecting to the bus off the window's way to the screen at start.
         m_nextPoll.start();
@@ -70,10 +102,47 @@ public:
     }
 
 private:
+    enum class Step {
+        Done,
+        ReachContext, // until Qt's context has one of fcitx5's for the window
+        AskState,     // until fcitx5 is on, or turned on
+        AwaitActive,  // after turning it on, until it says so
+    };
+
     void stop()
     {
         ++m_round; // replies still on their way belong to a focus that is over
+        m_step = Step::Done;
         m_nextPoll.stop();
+        m_keyHold.recheck();
+    }
+
+    void step()
+    {
+        if (m_step == Step::ReachContext) {
+            if (DeliveryInputContext *context = DeliveryInputContext::current();
+                context && pressHiragana(context)) {
+                m_step = Step::AskState; // asked one poll later, once fcitx5 had the focus
+                pollAgain();
+                return;
+            }
+        }
+        // Also while waiting for the context: a desktop without fcitx5 says so at once, and
+        // the keys need not wait.
+        askState();
+    }
+
+    static bool pressHiragana(DeliveryInputContext *context)
+    {
+        return context->pressKey(Qt::Key_Hiragana, hiraganaKeysym, hiraganaKeycode);
+    }
+
+    void pollAgain()
+    {
+        if (m_giveUp.hasExpired())
+            stop();
+        else
+            m_nextPoll.start();
     }
 
     void askState()
@@ -101,17 +170,29 @@ private:
             return;
         }
         watchServer();
-        if (state.value() == stateInactive) {
+        if (m_step == Step::ReachContext) {
+            pollAgain();
+            return;
+        }
+        DeliveryInputContext *context = DeliveryInputContext::current();
+        if (state.value() == stateInactive && m_step == Step::AskState) {
             m_activated =
                 QDBusConnection::sessionBus().send(controllerCall(QStringLiteral("Activate")));
+            if (!context) {
+                stop();
+                return;
+            }
+            m_step = Step::AwaitActive;
+        } else if (state.value() == stateActive && context) {
+            // Mozc's own mode now, in this window's context.
+            pressHiragana(context);
+            pressHiragana(context);
             stop();
-        } else if (m_giveUp.hasExpired()) {
-            stop();
-        } else {
-            // Active may still be the window that had the focus before: fcitx5 answers for
-            // the focused context, and this window's may not have taken over yet.
-            m_nextPoll.start();
+            return;
         }
+        // Without its own context, active may still be the window that had the focus before:
+        // this window's context may not have taken over yet.
+        pollAgain();
     }
 
     // Once fcitx5 has answered: its end is noticed, so that a composition it leaves is not
@@ -133,6 +214,8 @@ private:
     QDBusServiceWatcher *m_serverWatch = nullptr;
     QTimer m_nextPoll;
     QDeadlineTimer m_giveUp;
+    KeyHold m_keyHold{[this](bool) { return m_step != Step::Done && !m_keyHold.hasExpired(); }};
+    Step m_step = Step::Done;
     quint64 m_round = 0;
     bool m_activated = false; // this focus turned fcitx5 on, and leaving turns it off
 };

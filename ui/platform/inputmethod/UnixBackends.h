@@ -12,5 +12,6 @@ std::unique_ptr<InputMethod> createFcitx5InputMethod();
 // IBus with the Mozc engine, through the IBus daemon's own bus.
 std::unique_ptr<InputMethod> createIbusInputMethod();
 
-// Whether an input-method module's name, as QT_IM_MODULE gives it, is IBus's.
+// Whether an input-method module's name, as QT_IM_MODULE gives it, is IBus's or fcitx5's.
 bool namesIbus(const QByteArray &module);
+bool namesFcitx(const QByteArray &module);

@@ -1,12 +1,9 @@
 #include "IbusInputMethod.h"
 
+#include "platform/inputmethod/delivery/DeliveryInputContext.h"
 #include "platform/inputmethod/UnixBackends.h"
 
-#include "DeliveryInputContext.h"
-
-#include <private/qguiapplication_p.h>
 #include <QDBusMessage>
-#include <qpa/qplatformintegration.h>
 #include <QTimer>
 
 namespace {
@@ -33,13 +30,13 @@ IbusInputMethod::IbusInputMethod()
     // only when a window's input context gets the focus.
     connectToDaemon();
     // Each key typed into the field waits at its delivery until Mozc is ready for it.
-    if (DeliveryInputContext *context = deliveryContext())
+    if (DeliveryInputContext *context = DeliveryInputContext::current())
         context->setBeforeOffer([this] { m_keyHold.hold(false); });
 }
 
 IbusInputMethod::~IbusInputMethod()
 {
-    if (DeliveryInputContext *context = deliveryContext())
+    if (DeliveryInputContext *context = DeliveryInputContext::current())
         context->setBeforeOffer({});
     // At quit the event loop turns no more: the calls that undo the switch are made and waited
     // for here, each within its timeout.
@@ -78,13 +75,6 @@ void IbusInputMethod::fieldLostFocus()
 bool IbusInputMethod::answered(const QDBusMessage &reply)
 {
     return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-DeliveryInputContext *IbusInputMethod::deliveryContext()
-{
-    const QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
-    return integration ? qobject_cast<DeliveryInputContext *>(integration->inputContext())
-                       : nullptr;
 }
 
 void IbusInputMethod::propertiesAnnounced(const QDBusMessage &announcement)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/inputmethod/delivery/KeyHold.h"
 #include "platform/inputmethod/InputMethod.h"
 #include "platform/inputmethod/PendingComposition.h"
 
 #include "IbusDaemon.h"
-#include "KeyHold.h"
 #include "MozcEngine.h"
 #include "WaylandCaret.h"
 
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <optional>
 
-class DeliveryInputContext;
 class QDBusMessage;
 
 // IBus with Mozc through the IBus daemon's own bus. IBus has one engine for the whole desktop
@@ -45,7 +44,6 @@ private:
     static constexpr int engineStartTimeoutMs = 5000;
 
     static bool answered(const QDBusMessage &reply);
-    static DeliveryInputContext *deliveryContext();
 
     void propertiesAnnounced(const QDBusMessage &announcement);
     void globalEngineChanged(const QString &engine);

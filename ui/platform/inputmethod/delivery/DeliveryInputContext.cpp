@@ -1,6 +1,8 @@
 #include "DeliveryInputContext.h"
 
+#include <private/qguiapplication_p.h>
 #include <QKeyEvent>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 
@@ -20,6 +22,23 @@ DeliveryInputContext::DeliveryInputContext(std::unique_ptr<QPlatformInputContext
 DeliveryInputContext::~DeliveryInputContext()
 {
     QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(this);
+}
+
+DeliveryInputContext *DeliveryInputContext::current()
+{
+    const QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+    return integration ? qobject_cast<DeliveryInputContext *>(integration->inputContext())
+                       : nullptr;
+}
+
+bool DeliveryInputContext::pressKey(Qt::Key key, quint32 virtualKey, quint32 scanCode)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scanCode, virtualKey, 0);
+    if (!m_toolkitContext->filterEvent(&press))
+        return false;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, virtualKey, 0);
+    m_toolkitContext->filterEvent(&release);
+    return true;
 }
 
 bool DeliveryInputContext::ReadKey::is(const DeliveredKey &key) const

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-// The toolkit's IBus input context, asked about each key when the key is delivered instead of
-// when it is read from the display server. The toolkit decides at reading whether the focus
-// takes an input method, so keys read together with the click that moves the focus into the
+// The toolkit's IBus or fcitx5 input context, asked about each key when the key is delivered
+// instead of when it is read from the display server. The toolkit decides at reading whether the
+// focus takes an input method, so keys read together with the click that moves the focus into the
 // hiragana field were decided for the field being left and reached the new one as Latin
 // letters. Here every key goes into the window's queue behind that click, and the input
 // method gets it, in the order typed, once the key is delivered with the focus where the user
@@ -20,12 +20,21 @@ class DeliveryInputContext final : public QPlatformInputContext, QWindowSystemEv
     Q_OBJECT
 
 public:
-    // The name the toolkit loads this context by (QT_IM_MODULE).
-    static constexpr char key[] = "kanabell-ibus";
+    // The names the toolkit loads this context by (QT_IM_MODULE), wrapping IBus's or fcitx5's.
+    static constexpr char ibusKey[] = "kanabell-ibus";
+    static constexpr char fcitxKey[] = "kanabell-fcitx";
 
     explicit DeliveryInputContext(std::unique_ptr<QPlatformInputContext> toolkitContext);
     ~DeliveryInputContext() override;
     Q_DISABLE_COPY_MOVE(DeliveryInputContext)
+
+    // The window system's input context, where it is this program's own.
+    static DeliveryInputContext *current();
+
+    // Hands the input method a key press and release of the program's own, as if typed into
+    // the focused field; whether it took the press. Qt's fcitx5 context takes none until it
+    // has a context of the input method's for the focused window, and gives it the focus first.
+    bool pressKey(Qt::Key key, quint32 virtualKey, quint32 scanCode);
 
     // Runs before a key goes to the input method, which may still be getting ready for the
     // field that has the focus.

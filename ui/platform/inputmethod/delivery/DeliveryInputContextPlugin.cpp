@@ -17,13 +17,19 @@ class DeliveryInputContextPlugin final : public QPlatformInputContextPlugin {
 public:
     QPlatformInputContext *create(const QString &key, const QStringList &) override
     {
-        if (key.compare(QLatin1StringView(DeliveryInputContext::key), Qt::CaseInsensitive) != 0)
+        QString wrapped;
+        if (key.compare(QLatin1StringView(DeliveryInputContext::ibusKey), Qt::CaseInsensitive) == 0)
+            wrapped = u"ibus"_s;
+        else if (key.compare(QLatin1StringView(DeliveryInputContext::fcitxKey),
+                             Qt::CaseInsensitive) == 0)
+            wrapped = u"fcitx5"_s;
+        else
             return nullptr;
-        std::unique_ptr<QPlatformInputContext> ibus(
-            QPlatformInputContextFactory::create(u"ibus"_s));
-        if (!ibus)
+        std::unique_ptr<QPlatformInputContext> toolkitContext(
+            QPlatformInputContextFactory::create(wrapped));
+        if (!toolkitContext)
             return nullptr; // the toolkit falls back to its plain context
-        return new DeliveryInputContext(std::move(ibus)); // the toolkit owns it
+        return new DeliveryInputContext(std::move(toolkitContext)); // the toolkit owns it
     }
 };
 
