@@ -5,7 +5,9 @@
 #                                            the DLLs and plugins they load, stripped, and the
 #                                            toolkit's Japanese translations
 #   kanabell-VERSION-windows-x64-setup.exe   the installer (NSIS), per user, silent with /S
-#   SHA256SUMS                               the checksums of those two
+#   qt6-base_*, qt6-translations_*           the source of the Qt they carry, as Debian
+#                                            publishes it (scripts/windows/windows-sources.sh)
+#   SHA256SUMS                               the checksums of all of these
 # Both hold licenses/, the licence texts of what they ship (scripts/windows/windows-licenses.sh). With
 # KANABELL_SIGN_PKCS12 set, the programs, the uninstaller and the installer are Authenticode-
 # signed (scripts/windows/sign-windows.sh); without it nothing is signed.
@@ -115,7 +117,9 @@ while ((${#pending[@]})); do
 done
 # strip writes SOURCE_DATE_EPOCH as each file's PE timestamp, and the PE checksum with it.
 "$mingw-strip" --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
-scripts/windows/windows-licenses.sh "$folder"
+mapfile -t qt_sources < <(scripts/windows/windows-sources.sh "$output")
+touch -d "@$SOURCE_DATE_EPOCH" "${qt_sources[@]/#/$output/}"
+scripts/windows/windows-licenses.sh "$folder" "${qt_sources[@]}"
 scripts/windows/sign-windows.sh "$folder/kanabell.exe" "$folder/kanabell-romaji.exe"
 chmod -R u=rwX,go=rX "$folder"
 find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -147,6 +151,12 @@ trap 'rm -rf "$nsis_lists"' EXIT
     find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|Delete "$INSTDIR\\&"|'
     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|RMDir "$INSTDIR\\&"|'
 ) >"$nsis_lists/remove.nsh"
+# The finish page's picture: the icon on white, in the size of NSIS's wizard pictures, as a
+# 24-bit BMP, which holds no time or name. NSIS packs it as a file, with the file's time.
+magick=$(command -v magick || command -v convert)
+"$magick" -size 164x314 xc:white packaging/icons/kanabell-128.png -gravity center \
+    -geometry +0-40 -composite -alpha off -type TrueColor "BMP3:$nsis_lists/wizard.bmp"
+touch -d "@$SOURCE_DATE_EPOCH" "$nsis_lists/wizard.bmp"
 product_version=$("$mingw-windres" -i "$folder/kanabell.exe" -O rc |
     sed -n 's/.*VALUE "ProductVersion", "\(.*\)"/\1/p')
 # The uninstaller is signed inside makensis, before it is packed.
@@ -155,13 +165,15 @@ sign=()
 makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=$version" "-DPRODUCT_VERSION=$product_version" \
     "${sign[@]}" "-DSOURCE=$folder" \
     "-DFILES=$nsis_lists/files.nsh" "-DREMOVE=$nsis_lists/remove.nsh" \
-    "-DICON=$PWD/packaging/icons/kanabell.ico" "-DOUTFILE=$output/$name-setup.exe" \
+    "-DICON=$PWD/packaging/icons/kanabell.ico" "-DWIZARD=$nsis_lists/wizard.bmp" \
+    "-DHEADER=$nsis_lists/header.dat" "-DMANIFEST=$PWD/scripts/windows/installer-manifest.sh" \
+    "-DOUTFILE=$output/$name-setup.exe" \
     packaging/windows/kanabell.nsi
 scripts/windows/sign-windows.sh "$output/$name-setup.exe"
 ls -l "$output/$name-setup.exe"
 
 step "Checksums"
-scripts/lib/write-sums.sh "$output" "$name.zip" "$name-setup.exe"
+scripts/lib/write-sums.sh "$output" "$name.zip" "$name-setup.exe" "${qt_sources[@]}"
 # The sizes a download page gives, as this build made them.
 for download in "$name.zip" "$name-setup.exe"; do
     bytes=$(stat -c %s "$output/$download")

@@ -9,6 +9,9 @@
 ;   FILES     an include file with one "File" line per file of SOURCE, made from that folder
 ;   REMOVE    an include file with the matching "Delete" and "RMDir" lines
 ;   ICON      the program's icon (.ico)
+;   WIZARD    the finish page's picture (a 164x314 BMP made from the icon)
+;   HEADER    a scratch file for the installer's header while its manifest gets Kanabell's name
+;   MANIFEST  the command that names Kanabell in the manifest of the file named after it
 ;   OUTFILE   the installer to write
 ;   SIGN      (optional) a command that signs the file named after it, for the uninstaller
 ; A 64-bit installer for a 64-bit program (and for 64-bit Wine, which runs no 32-bit code).
@@ -41,23 +44,47 @@ VIAddVersionKey /LANG=1041 "ProductVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1041 "LegalCopyright" "© 2025-2026 The Kanabell developers"
 
 BrandingText "Kanabell ${PRODUCT_VERSION}"
+; NSIS's Japanese texts for these two buttons, access keys included, are wider than the buttons
+; in the fonts Wine gives dialogs: shorter ones of the same meaning.
+InstallButtonText "インストール"
+UninstallButtonText "削除(&D)"
+; NSIS names itself in the manifest of the header it writes ("Nullsoft Install System"); the
+; installer's and the uninstaller's say Kanabell instead.
+!packhdr "${HEADER}" '"${MANIFEST}" "${HEADER}"'
 !ifdef SIGN
     ; Signed after NSIS writes it and before it is packed into the installer.
-    !uninstfinalize '${SIGN} "%1"' = 0
+    !uninstfinalize '"${MANIFEST}" "%1" && ${SIGN} "%1"' = 0
+!else
+    !uninstfinalize '"${MANIFEST}" "%1"' = 0
 !endif
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kanabell.exe"
 ; The notices of the libraries shipped with the program, shown for information: nothing to
-; accept.
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "これらのライセンス文書は、インストール先の licenses フォルダーにも入ります。"
+; accept. The file opens with a Japanese guide to the English texts after it.
+!define MUI_PAGE_HEADER_TEXT "ライセンス"
+!define MUI_PAGE_HEADER_SUBTEXT "Kanabell と同梱のライブラリのライセンスをご確認ください。"
+!define MUI_LICENSEPAGE_TEXT_TOP "ご確認のためのもので、同意は不要です。"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "同じ文書がインストール先の licenses フォルダーにも入ります。"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${SOURCE}/licenses/README.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The uninstaller's pages in Japanese of our own: NSIS's read as translations.
+!define MUI_PAGE_HEADER_TEXT "Kanabell のアンインストール"
+!define MUI_PAGE_HEADER_SUBTEXT "Kanabell をこのコンピューターから削除します。"
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "次のフォルダーから Kanabell を削除します。このフォルダーにあるほかのファイルは残ります。"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "フォルダー:"
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "アンインストールしています"
+!define MUI_PAGE_HEADER_SUBTEXT "Kanabell を削除しています。しばらくお待ちください。"
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "アンインストールが終わりました"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Kanabell は削除されました。"
+!define MUI_INSTFILESPAGE_ABORTHEADER_TEXT "アンインストールを中止しました"
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "Kanabell は削除されていません。"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
 
@@ -109,7 +136,9 @@ Section "Kanabell"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    ; Run in place (_?=, which must come last and unquoted), so that whoever runs it waits for
+    ; the work and gets its exit code; without it NSIS returns 0 at once from a copy of itself.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     ; In KiB, as Settings shows it.
@@ -117,13 +146,42 @@ Section "Kanabell"
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; /finish: the last step of an uninstall run in place, in a copy NSIS starts from %TEMP%:
+; removes uninstall.exe and the folder once the uninstaller that started it has ended.
+Function un.onInit
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/finish" $1
+    ${If} ${Errors}
+        Return
+    ${EndIf}
+    ; Only after an uninstall, never from an installed program.
+    ${IfNot} ${FileExists} "$INSTDIR\kanabell.exe"
+        ; Windows refuses to delete a program while it runs: tried again until it has ended
+        ; (within a minute).
+        ${For} $2 1 600
+            Delete "$INSTDIR\uninstall.exe"
+            ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+                ${Break}
+            ${EndIf}
+            Sleep 100
+        ${Next}
+        RMDir "$INSTDIR"
+    ${EndIf}
+    Quit
+FunctionEnd
+
 Section "Uninstall"
     SetShellVarContext current
     !insertmacro WAIT_UNTIL_CLOSED
     Delete "$SMPROGRAMS\Kanabell.lnk"
     ; Only what the installer put there, so that nothing else in the folder is lost.
     !include "${REMOVE}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; Run in place, the uninstaller cannot delete itself: a copy of it does so after it ends.
+    ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+        Exec '"$INSTDIR\uninstall.exe" /finish'
+    ${EndIf}
 SectionEnd

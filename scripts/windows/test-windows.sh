@@ -175,6 +175,33 @@ window_tests() {
     done
     grep -q 'GCC Runtime Library Exception' "$folder/licenses/gcc-mingw-w64.txt" ||
         { echo "licenses/gcc-mingw-w64.txt does not state the runtime exception" >&2; return 1; }
+    # Kanabell's own terms allow what the LGPL requires for Qt.
+    grep -q 'reverse engineer Kanabell to debug such modifications' "$folder/licenses/Kanabell.txt" ||
+        { echo "licenses/Kanabell.txt does not allow changing Qt and debugging that" >&2; return 1; }
+    # The guide the installer shows starts in Japanese, read as UTF-8 by its byte-order mark.
+    [[ "$(head -c 3 "$folder/licenses/README.txt" | od -An -tx1 | tr -d ' \n')" == efbbbf ]] &&
+        sed -n 1p "$folder/licenses/README.txt" | grep -q 'Kanabell for Windows のライセンス' ||
+        { echo "licenses/README.txt does not start with its Japanese guide" >&2; return 1; }
+    # Qt's source beside the downloads: every file each .dsc names, with the size and checksum
+    # it gives, named by the licences and in SHA256SUMS.
+    local dsc sum size file
+    for dsc in "$dist"/qt6-base_*.dsc "$dist"/qt6-translations_*.dsc; do
+        [[ -f "$dsc" ]] || { echo "no source package beside the downloads: $dsc" >&2; return 1; }
+        while read -r sum size file; do
+            [[ "$(stat -c %s "$dist/$file")" == "$size" &&
+                "$(sha256sum <"$dist/$file" | cut -d ' ' -f 1)" == "$sum" ]] ||
+                { echo "$file is not beside the downloads as $(basename "$dsc") has it" >&2; return 1; }
+        done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ //p' "$dsc")
+    done
+    local source_file
+    while IFS= read -r source_file; do
+        grep -qF "$source_file" "$folder/licenses/README.txt" ||
+            { echo "licenses/README.txt does not name $source_file" >&2; return 1; }
+        grep -q "  $source_file\$" "$dist/SHA256SUMS" ||
+            { echo "SHA256SUMS has no line for $source_file" >&2; return 1; }
+    done < <(cd "$dist" && find . -maxdepth 1 -name 'qt6-*_*' -printf '%P\n')
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS)
+    echo "Qt's source is beside the downloads: $(cd "$dist" && echo qt6-*_*)"
     # Every DLL shipped is named, by its path in the folder, where the licences say whose it is.
     local dll
     while IFS= read -r dll; do
@@ -196,6 +223,13 @@ window_tests() {
         grep -q " PRODUCTVERSION ${product_version//./, }, 0$" <<<"$resources" &&
         grep -q "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
         { echo "the installer's versions are not $version and $product_version" >&2; return 1; }
+    # Its manifest names Kanabell, not NSIS (the uninstaller's is checked once installed).
+    # windres shows a manifest with other than ASCII in it as numbers: the file is read.
+    names_kanabell() {
+        grep -aq 'name="Kanabell\.Setup"' "$1" && ! grep -aq 'Nullsoft Install System\|Nullsoft\.NSIS' "$1"
+    }
+    names_kanabell "$dist/kanabell-$version-windows-x64-setup.exe" ||
+        { echo "the installer's manifest names NSIS" >&2; return 1; }
 
     step "Packaging again, signed with a throw-away certificate"
     local keys="$scratch/keys" signed="$PWD/build-windows-window/dist-signed"
@@ -262,6 +296,16 @@ window_tests() {
     wine_ja winecfg /v win10
     ((windows11_status == 0))
     qtest tst_placement_win KanabellPlacement
+    # At 200 % (192 DPI) the main window is taller than the 1280x1024 screen, the more so with
+    # Windows 11's taller title bar. A desktop of another name, started afresh at that DPI.
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
+    local large_status=0
+    KANABELL_TEST_DPI=192 qtest tst_placement_win KanabellPlacement192 || large_status=$?
+    wine_ja winecfg /v win11
+    KANABELL_TEST_DPI=192 qtest tst_placement_win KanabellPlacement192Windows11 || large_status=$?
+    wine_ja winecfg /v win10
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null
+    ((large_status == 0))
 
     # The window, from the zip's folder, writes no file outside the folder it is started in
     # (msvcrt's tmpfile() would make one in the drive's root, or %TEMP% under Wine). Every
@@ -348,20 +392,32 @@ window_tests() {
     # Every file and folder with the time its inode last changed: a replaced or removed file
     # shows.
     state() { find "$installed" "$shortcut" -printf '%p %C@\n' | sort; }
+    # The registered quiet command, run as software-management tools run it: its program and
+    # its arguments, which hold no quotes or spaces.
+    run_quiet_uninstall() {
+        local command program arguments
+        command=$("$wine" reg query "$key" /v QuietUninstallString | tr -d '\r' |
+            sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+        [[ "$command" =~ ^\"([^\"]+)\"\ (.*)$ ]] ||
+            { echo "QuietUninstallString is $command" >&2; return 125; }
+        program=${BASH_REMATCH[1]}
+        read -ra arguments <<<"${BASH_REMATCH[2]}"
+        "$wine" "$program" "${arguments[@]}"
+    }
     local before status
     before=$(state)
-    # The uninstaller run where it is, as NSIS's "_?=" does, so that its exit code is seen.
     status=0
-    "$wine" "$installed/uninstall.exe" /S "_?=$(windows_path "$installed")" ||
-        status=$?
-    ((status != 0)) || { echo "the uninstaller succeeded with the program running" >&2; return 1; }
+    run_quiet_uninstall || status=$?
+    ((status == 2)) ||
+        { echo "the quiet uninstall ended with $status with the program running, not 2" >&2; return 1; }
     status=0
     "$wine" "$setup" /S || status=$?
     ((status != 0)) || { echo "the installer succeeded with the program running" >&2; return 1; }
     diff <(echo "$before") <(state) ||
         { echo "the program was changed while it ran" >&2; return 1; }
     "$wine" reg query "$key" /v QuietUninstallString >/dev/null
-    echo "the uninstaller and the installer failed with the program running and left it whole"
+    echo "the quiet uninstall command (exit code 2) and the installer failed with the program" \
+        "running and left it whole"
     # Run by a user, both ask to close it first: Cancel changes nothing and fails.
     local uninstall_here
     uninstall_here="\"$(windows_path "$installed/uninstall.exe")\" _?=$(windows_path "$installed")"
@@ -383,17 +439,36 @@ window_tests() {
     diff <(cd "$folder" && find . -type f | sort) \
         <(cd "$installed" && find . -type f ! -name uninstall.exe | sort)
 
-    step "Uninstalling silently"
-    "$wine" "$installed/uninstall.exe" /S
-    # The uninstaller runs on from a copy of itself: wait (bounded) for it to finish.
-    gone() { [[ ! -e "$installed" && ! -e "$shortcut" ]]; }
-    # Folder, shortcut and registry key gone, once the copy it runs on from has finished.
-    left_no_trace() { wait_until 100 0.2 gone && ! "$wine" reg query "$key" >/dev/null 2>&1; }
-    if ! left_no_trace; then
-        echo "the uninstaller left files, the shortcut or the registry key behind" >&2
+    # The uninstaller's own manifest names Kanabell too.
+    names_kanabell "$installed/uninstall.exe" ||
+        { echo "the uninstaller's manifest names NSIS" >&2; return 1; }
+
+    step "Uninstalling with the registered quiet command"
+    status=0
+    run_quiet_uninstall || status=$?
+    ((status == 0)) || { echo "the quiet uninstall ended with $status" >&2; return 1; }
+    # Done when it returns: the program's files, the shortcut and the registry key are gone.
+    local left
+    left=$(find "$installed" "$shortcut" ! -name uninstall.exe ! -path "$installed" 2>/dev/null || true)
+    [[ -z "$left" ]] || { echo "the quiet uninstall returned with these left:" >&2; echo "$left" >&2; return 1; }
+    if "$wine" reg query "$key" >/dev/null 2>&1; then
+        echo "the quiet uninstall returned with the registry key left" >&2
         return 1
     fi
-    echo "installed, started from the shortcut and uninstalled without a trace"
+    if [[ -e "$installed/uninstall.exe" ]]; then
+        echo "the quiet uninstall command returned 0; uninstall.exe is left for its copy to delete"
+    else
+        echo "the quiet uninstall command returned 0 with everything gone"
+    fi
+    # The uninstaller itself and its folder go once it has ended, through a copy that outlives
+    # it (and the interactive uninstaller below runs on from a copy): wait (bounded) for them.
+    gone() { [[ ! -e "$installed" && ! -e "$shortcut" ]]; }
+    left_no_trace() { wait_until 100 0.2 gone && ! "$wine" reg query "$key" >/dev/null 2>&1; }
+    if ! left_no_trace; then
+        echo "the uninstaller left itself or its folder behind" >&2
+        return 1
+    fi
+    echo "installed, started from the shortcut and uninstalled quietly without a trace"
 
     step "Uninstalling interactively while it runs: closed, then Retry removes it"
     "$wine" "$setup" /S

@@ -3,12 +3,16 @@
 # ships, each taken from the Debian package it was built from (Qt from the qt6-base source
 # package of the build machine's Qt, its Japanese translations, the MinGW-w64 GCC runtime and
 # winpthreads), the common licence texts those files refer to, Kanabell's own terms, and a
-# README.txt saying which component is which, its exact Debian version and where its source is.
-# Usage: scripts/windows/windows-licenses.sh FOLDER
+# README.txt saying which component is which, its exact Debian version and where its source is:
+# in Japanese first (the installer shows it), then in English, UTF-8 with a byte-order mark so
+# that Notepad and NSIS read it as such. SOURCE_FILE... are the files of Qt's source put beside
+# the downloads (scripts/windows/windows-sources.sh), which it names.
+# Usage: scripts/windows/windows-licenses.sh FOLDER SOURCE_FILE...
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-[[ $# -eq 1 && -d "$1" ]] || { echo "usage: scripts/windows/windows-licenses.sh FOLDER" >&2; exit 64; }
+[[ $# -ge 2 && -d "$1" ]] ||
+    { echo "usage: scripts/windows/windows-licenses.sh FOLDER SOURCE_FILE..." >&2; exit 64; }
 licenses="$1/licenses"
 rm -rf "$licenses"
 mkdir -p "$licenses/common-licenses"
@@ -50,7 +54,49 @@ read -r translations_source translations_version < <(source_of qt6-translations-
 read -r gcc_source gcc_version < <(source_of gcc-mingw-w64-x86-64-posix-runtime)
 gcc_binary_version=$(dpkg-query -W -f='${Version}' gcc-mingw-w64-x86-64-posix-runtime)
 read -r mingw_source mingw_version < <(source_of mingw-w64-x86-64-dev)
-cat >"$licenses/README.txt" <<EOF
+# The source files, one a line, indented as the text below has them.
+beside=$(printf '        %s\n' "${@:2}")
+{
+printf '\xef\xbb\xbf'
+cat <<EOF
+Kanabell for Windows のライセンス
+
+このフォルダーには、Kanabell 本体と、Kanabell が
+使うライブラリ（Qt など）が入っています。それぞれの
+ライセンス文書は、英語の原文のまま、この licenses
+フォルダーにあります。どのファイルが何のものかは、
+この案内の後の英語の部分に詳しく書いてあります。
+
+Kanabell.txt
+    kanabell.exe と kanabell-romaji.exe（Kanabell
+    本体）の使用条件です。Qt のライブラリを改変して
+    差し替えることと、その改変をデバッグするために
+    Kanabell をリバースエンジニアリングすることは、
+    この条件でも認めています。
+
+qt6-base.txt、qt6-translations.txt
+    Qt $qt_release のライブラリ（Qt6Core.dll、
+    Qt6Gui.dll、Qt6Widgets.dll、platforms と styles
+    のプラグイン）と日本語訳（translations 内の
+    qtbase_ja.qm）は、GNU Lesser General Public
+    License（LGPL）第 3 版で配布しています
+    （common-licenses\\LGPL-3.txt と GPL-3.txt）。
+    ビルドに使った Qt のソースコードそのものを、この
+    ダウンロードと同じ場所で配布しています:
+$beside
+
+gcc-mingw-w64.txt、mingw-w64.txt
+    実行時ライブラリ libstdc++-6.dll、
+    libgcc_s_seh-1.dll、libwinpthread-1.dll の
+    ライセンスです。
+
+Qt の差し替え
+    Kanabell は、同じフォルダーにある Qt の DLL を
+    読み込みます。これらは、自分でビルドした
+    Qt $qt_release（またはバイナリ互換のある新しい
+    Qt 6）に置き換えて使うことができます。
+
+
 Kanabell for Windows: licences of what this folder holds
 
 Kanabell.txt
@@ -62,9 +108,7 @@ qt6-base.txt
     General Public License version 3 (common-licenses\\LGPL-3.txt, which adds to
     common-licenses\\GPL-3.txt), with the third-party code built into them listed in
     this file. Built without changes from Debian's source package $qt_source,
-    version $qt_version:
-        apt-get source $qt_source=$qt_version
-        https://snapshot.debian.org/package/$qt_source/$qt_version/
+    version $qt_version.
 
 qt6-translations.txt
     translations\\qtbase_ja.qm: the Japanese texts of Qt's own dialogs and menus,
@@ -88,10 +132,21 @@ mingw-w64.txt
 common-licenses\\
     The full texts of the licences that the files above name by their path.
 
+The source of Qt
+    The exact source this build of Qt and its Japanese texts were made from is
+    distributed from the same place as this download, beside it:
+$beside
+    These are Debian's source packages as Debian publishes them; "dpkg-source -x"
+    unpacks each .dsc. They can also be had with
+        apt-get source $qt_source=$qt_version $translations_source=$translations_version
+    or from https://snapshot.debian.org/package/$qt_source/$qt_version/.
+
 Replacing the Qt libraries
     Kanabell loads Qt from the DLLs beside it. You may replace Qt6Core.dll,
     Qt6Gui.dll, Qt6Widgets.dll and the plugins in platforms\\ and styles\\ with
     your own build of Qt $qt_release (or a later, binary-compatible Qt 6 release)
     for 64-bit MinGW-w64 with the posix thread model, for example one built from
-    the source package above: Kanabell will use them.
+    the source above: Kanabell will use them. Kanabell's terms (Kanabell.txt)
+    allow that, and reverse engineering Kanabell to debug such changes.
 EOF
+} >"$licenses/README.txt"

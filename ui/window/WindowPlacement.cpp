@@ -8,13 +8,18 @@
 
 namespace {
 
-// Puts the centre of the window's frame (title bar and borders included) on the centre of the
-// screen's work area.
-void centreFrame(QWidget &window)
+// Where the frame (title bar and borders included) goes: centred on the screen's work area.
+// Along a side where it is longer than the work area (a large scale on a small screen) it
+// starts at the work area's edge instead, so that the title bar, by which it is moved, and the
+// menu stay on the screen.
+QPoint frameTopLeft(QRect frame, const QRect &work)
 {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
+    frame.moveCenter(work.center());
+    if (frame.width() > work.width())
+        frame.moveLeft(work.left());
+    if (frame.height() > work.height())
+        frame.moveTop(work.top());
+    return frame.topLeft();
 }
 
 } // namespace
@@ -29,12 +34,12 @@ void centreOnScreen(QWidget &window)
     if (window.frameGeometry().size() == window.size()) {
         if (const auto extents = announcedFrameExtents(window)) {
             QRect frame = window.geometry().marginsAdded(*extents);
-            frame.moveCenter(window.screen()->availableGeometry().center());
+            frame.moveTopLeft(frameTopLeft(frame, window.screen()->availableGeometry()));
             window.move(frame.marginsRemoved(*extents).topLeft());
             return;
         }
     }
-    centreFrame(window);
+    window.move(frameTopLeft(window.frameGeometry(), window.screen()->availableGeometry()));
 }
 
 void setKanabellIcon(QWidget &window)
