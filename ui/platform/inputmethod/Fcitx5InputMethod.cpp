@@ -9,8 +9,14 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QObject>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <utility>
@@ -57,6 +63,35 @@ QDBusMessage controllerCall(const QString &method)
     return call;
 }
 
+// Whose input context fcitx5 has given the focus, as its debug report says: the controller's
+// calls act on that one, which is another program's for a moment after the focus has moved.
+enum class FocusedContext {
+    None,
+    Ours,
+    Others,
+    Unknown, // no program named (fcitx5 5.0's one context for all text-input programs), or a
+             // report read in vain: the calls go ahead as they would without the check
+};
+
+FocusedContext focusedContext(const QString &report)
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(IC \[[0-9a-f]+\] program:(\S*) .*focus:([01]))"));
+    const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    bool anyContext = false;
+    for (auto match = line.globalMatch(report); match.hasNext();) {
+        const QRegularExpressionMatch context = match.next();
+        anyContext = true;
+        if (context.captured(2) != u"1")
+            continue;
+        const QString program = context.captured(1);
+        if (program.isEmpty())
+            return FocusedContext::Unknown;
+        return program == ours ? FocusedContext::Ours : FocusedContext::Others;
+    }
+    return anyContext ? FocusedContext::None : FocusedContext::Unknown;
+}
+
 class Fcitx5InputMethod final : public QObject, public InputMethod {
 public:
     Fcitx5InputMethod()
@@ -64,6 +99,8 @@ public:
         m_nextPoll.setSingleShot(true);
         m_nextPoll.setInterval(pollInterval);
         connect(&m_nextPoll, &QTimer::timeout, this, &Fcitx5InputMethod::step);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                &Fcitx5InputMethod::focusWindowChanged);
         if (DeliveryInputContext *context = DeliveryInputContext::current())
             context->setBeforeOffer([this] { m_keyHold.hold(false); });
     }
@@ -76,9 +113,11 @@ public:
 
     Q_DISABLE_COPY_MOVE(Fcitx5InputMethod)
 
-    void switchToHiragana(QWidget *) override
+    void switchToHiragana(QWidget *field) override
     {
         stop(); // a switch for an earlier focus gives way to this one
+        m_window = field->window()->windowHandle();
+        m_offOnReturn = false;
         m_giveUp.setRemainingTime(pollLimit);
         m_keyHold.restart(holdLimit);
         // fcitx5 answers State for the context it last gave the focus, which may still be the
@@ -93,15 +132,39 @@ public:
     void fieldLostFocus() override
     {
         stop();
-        if (!std::exchange(m_activated, false))
-            return;
-        // Sent at once, while this window's context is still the one fcitx5 has current.
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected())
-            bus.send(controllerCall(QStringLiteral("Deactivate")));
+        if (m_activated)
+            turnOffForTheWindow(QGuiApplication::focusWindow() != m_window);
     }
 
 private:
+    // Turns fcitx5 off again for the rest of the window, only while fcitx5 still has this
+    // program's context current: the controller acts on the current one. Where the focus went
+    // to another program, whose context fcitx5 may already have made current, that waits until
+    // the window has the focus again; this program's context stays on meanwhile, which no
+    // other program shares. Where fcitx5 names no program it keeps one context for all of
+    // them, and that goes off at once, as it was before the field had it.
+    void turnOffForTheWindow(bool windowLeft)
+    {
+        askFocusedContext([this, windowLeft, round = m_round](FocusedContext focused) {
+            if (round != m_round)
+                return;
+            if (focused == FocusedContext::Unknown ||
+                (focused == FocusedContext::Ours && !windowLeft)) {
+                m_activated = false;
+                QDBusConnection::sessionBus().send(controllerCall(QStringLiteral("Deactivate")));
+            } else {
+                m_offOnReturn = windowLeft;
+            }
+        });
+    }
+
+    void focusWindowChanged(QWindow *window)
+    {
+        if (window && window == m_window && std::exchange(m_offOnReturn, false) &&
+            m_step == Step::Done)
+            turnOffForTheWindow(false);
+    }
+
     enum class Step {
         Done,
         ReachContext, // until Qt's context has one of fcitx5's for the window
@@ -145,6 +208,24 @@ private:
             m_nextPoll.start();
     }
 
+    // Calls back with whose context has the focus (Unknown where fcitx5 does not say); not at
+    // all without a bus.
+    template <typename Answer> void askFocusedContext(Answer answer)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        auto *watcher = new QDBusPendingCallWatcher(
+            bus.asyncCall(controllerCall(QStringLiteral("DebugInfo"))), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [answer](QDBusPendingCallWatcher *finished) {
+                    finished->deleteLater();
+                    const QDBusPendingReply<QString> report(*finished);
+                    answer(report.isError() ? FocusedContext::Unknown
+                                            : focusedContext(report.value()));
+                });
+    }
+
     void askState()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -152,6 +233,24 @@ private:
             stop();
             return;
         }
+        if (m_step == Step::AskState) {
+            // Turned on only once its context is this program's (see FocusedContext).
+            askFocusedContext([this, round = m_round](FocusedContext focused) {
+                if (round != m_round)
+                    return;
+                if (focused == FocusedContext::Ours || focused == FocusedContext::Unknown)
+                    askStateNow();
+                else
+                    pollAgain();
+            });
+            return;
+        }
+        askStateNow();
+    }
+
+    void askStateNow()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
         auto *watcher = new QDBusPendingCallWatcher(
             bus.asyncCall(controllerCall(QStringLiteral("State"))), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -217,7 +316,9 @@ private:
     KeyHold m_keyHold{[this](bool) { return m_step != Step::Done && !m_keyHold.hasExpired(); }};
     Step m_step = Step::Done;
     quint64 m_round = 0;
-    bool m_activated = false; // this focus turned fcitx5 on, and leaving turns it off
+    QPointer<QWindow> m_window; // the field's
+    bool m_activated = false;   // this focus turned fcitx5 on, and leaving turns it off
+    bool m_offOnReturn = false; // left on when the window lost the focus, for its return
 };
 
 } // namespace
