@@ -16,66 +16,25 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/server-user.sh"
 source "$here/../support/wait-until.sh"
+source "$here/../support/desktop-session.sh"
 
-# Two sessions at once on one machine get in each other's way: fresh roots side by side (CI's
-# lanes) share the process table, and Orca will not start while another process of its user is
-# named orca, and they share X's abstract sockets (an Orca of one session was seen to meet the
-# other's display). One session at a time, machine-wide, through a lock in /dev/shm, which such
-# roots share as well; the lock's holder keeps it until the session's script has ended, whatever
-# the session's processes do.
-if [[ -z "${GNOME_SESSION_LOCKED:-}" ]]; then
-    exec env GNOME_SESSION_LOCKED=1 flock --close --wait 900 /dev/shm/kanabell-gnome-session.lock \
-        "$0" "$@"
-fi
-
-# Xwayland wants /tmp/.X11-unix world-writable with the sticky bit; a server started earlier by
-# another user may have made it otherwise. Run as root, the session gets a private one (the
-# sockets' abstract names, which clients use, stay shared, so display numbers cannot clash).
-if [[ $(id -u) -eq 0 && -z "${GNOME_SESSION_OWN_X11_DIR:-}" ]]; then
-    mkdir -p /tmp/.X11-unix
-    if unshare --mount --propagation private true 2>/dev/null; then
-        exec env GNOME_SESSION_OWN_X11_DIR=1 unshare --mount --propagation private /bin/sh -c \
-            'mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
-    fi
-    # Inside a chroot the root is no mount point, so no mount namespace can be made private:
-    # the shared folder is given the owner and mode every X server expects of it instead.
-    chown root:root /tmp/.X11-unix
-    chmod 1777 /tmp/.X11-unix
-fi
+# One session at a time, machine-wide: an Orca of one session was seen to meet the other's
+# display, and Orca will not start while another process of its user is named orca.
+run_alone kanabell-gnome-session.lock GNOME_SESSION_LOCKED "$0" "$@"
+with_own_x11_folder GNOME_SESSION_OWN_X11_DIR "$0" "$@"
 
 home="$(mktemp -d)"
 run_as=()
 started=()
-# Every process started here, and what they started in turn (the shell starts IBus, and Mozc's
-# server and renderer leave the engine's tree), ended by id, what they started first.
-descendants() {
-    local parents=("$@") children all=()
-    while ((${#parents[@]})); do
-        children="$(ps -o pid= --ppid "$(IFS=,; echo "${parents[*]}")" || true)"
-        read -r -a parents <<<"$(echo $children)"
-        all+=("${parents[@]}")
-    done
-    echo "${all[@]}"
-}
+# Every process started here is ended with what it started in turn (the shell starts IBus,
+# and Mozc's server and renderer leave the engine's tree).
 cleanup() {
     # The last Orca the test started.
     if [[ -f "$home/orca.pid" ]]; then
         started+=("$(cat "$home/orca.pid")")
     fi
-    if ((${#started[@]})); then
-        local helpers
-        read -r -a helpers <<<"$(descendants "${started[@]}")"
-        for pid in "${helpers[@]}" "${started[@]}"; do
-            kill "$pid" 2>/dev/null || true
-        done
-        for pid in "${started[@]}"; do
-            wait_until 250 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        done
-        for pid in "${helpers[@]}"; do
-            wait_until 100 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
-        done
-    fi
+    end_started "${started[@]}"
+    [[ -z "${runtime:-}" ]] || end_leftovers "$runtime"
     rm -rf "$home"
 }
 trap cleanup EXIT

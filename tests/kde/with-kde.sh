@@ -13,26 +13,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/server-user.sh"
 source "$here/../support/wait-until.sh"
+source "$here/../support/desktop-session.sh"
 
-# One session at a time, machine-wide: fresh roots side by side share the process table and
-# X's abstract sockets, and two Xwaylands would meet on one display number.
-if [[ -z "${KDE_SESSION_LOCKED:-}" ]]; then
-    exec env KDE_SESSION_LOCKED=1 flock --close --wait 900 /dev/shm/kanabell-kde-session.lock \
-        "$0" "$@"
-fi
-
-# Xwayland wants /tmp/.X11-unix world-writable with the sticky bit; run as root, the session
-# gets a private one (in a chroot, where no mount namespace can be private, the shared folder
-# gets that owner and mode).
-if [[ $(id -u) -eq 0 && -z "${KDE_SESSION_OWN_X11_DIR:-}" ]]; then
-    mkdir -p /tmp/.X11-unix
-    if unshare --mount --propagation private true 2>/dev/null; then
-        exec env KDE_SESSION_OWN_X11_DIR=1 unshare --mount --propagation private /bin/sh -c \
-            'mount -t tmpfs -o mode=1777,size=1m tmpfs /tmp/.X11-unix && exec "$0" "$@"' "$0" "$@"
-    fi
-    chown root:root /tmp/.X11-unix
-    chmod 1777 /tmp/.X11-unix
-fi
+# One session at a time, machine-wide: two Xwaylands would meet on one display number.
+run_alone kanabell-kde-session.lock KDE_SESSION_LOCKED "$0" "$@"
+with_own_x11_folder KDE_SESSION_OWN_X11_DIR "$0" "$@"
 
 for program in kwin_wayland Xwayland fcitx5 dbus-daemon gdbus; do
     command -v "$program" >/dev/null || { echo "$program is missing" >&2; exit 1; }
@@ -53,51 +38,12 @@ fi
 home="$(mktemp -d)"
 runtime="$home/runtime"
 started=()
-# The session's processes and what they started (KWin starts fcitx5 and Xwayland, fcitx5
-# starts Mozc's server), ended by id, what they started first.
-descendants() {
-    local parents=("$@") children all=()
-    while ((${#parents[@]})); do
-        children="$(ps -o pid= --ppid "$(IFS=,; echo "${parents[*]}")" || true)"
-        read -r -a parents <<<"$(echo $children)"
-        all+=("${parents[@]}")
-    done
-    echo "${all[@]}"
-}
+# The session's processes are ended with what they started (KWin starts fcitx5 and Xwayland,
+# fcitx5 starts Mozc's server).
 cleanup() {
-    local helpers=() pid
-    if ((${#started[@]})); then
-        read -r -a helpers <<<"$(descendants "${started[@]}")"
-    fi
-    for pid in "${helpers[@]}" "${started[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${started[@]}"; do
-        wait_until 250 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    for pid in "${helpers[@]}"; do
-        wait_until 100 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
-    done
-    # What left the session's tree on its own (Mozc's server, started as a daemon; helpers
-    # KDE's libraries start detached) is known by the session's runtime folder in its
-    # environment, which no other process has.
-    for pid in $(session_leftovers); do
-        kill "$pid" 2>/dev/null || true
-        wait_until 100 0.02 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
-    done
+    end_started "${started[@]}"
+    end_leftovers "$runtime"
     rm -rf "$home"
-}
-session_leftovers() {
-    local environ
-    for environ in /proc/[0-9]*/environ; do
-        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$runtime"; then
-            environ="${environ#/proc/}"
-            environ="${environ%/environ}"
-            # Not this wrapper's own shells, which have it too.
-            [[ "$environ" != "$$" && "$environ" != "$BASHPID" ]] && echo "$environ"
-        fi
-    done
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
