@@ -526,8 +526,15 @@ bool TestKde::typingIn(const QProcess &program, const QString &stderrName, int e
 {
     if (m_way.fcitxModule)
         return fcitxFocusedProgram() == QFileInfo(program.program()).fileName();
-    if (m_way.platform == u"wayland")
-        return textInputEnables(stderrName) > enablesBefore;
+    if (m_way.platform == u"wayland") {
+        if (textInputEnables(stderrName) <= enablesBefore)
+            return false;
+        // KWin has handed the field to fcitx5 once fcitx5 has a text-input context of the
+        // program's focused (fcitx5 5.0 names no program: its one context for all of them).
+        const std::optional<QString> focused = fcitxFocusedProgram();
+        return focused &&
+               (focused->isEmpty() || *focused == QFileInfo(program.program()).fileName());
+    }
     return true;
 }
 
@@ -608,6 +615,9 @@ void TestKde::clickIntoOtherField(QPoint at, int direction, int enablesBefore)
                             3000))
             return;
         qWarning("the other program's field does not type through the input method; once more");
+        // Qt's fcitx5 module gives its context the focus again with every key it passes on;
+        // Ctrl alone types nothing and switches nothing.
+        input(u"key %1"_s.arg(KEY_LEFTCTRL));
         // As a user would, also through KWin: its window made the active one again.
         kwin(uR"(const w = windows().find(w => w.pid === %1 && w.normalWindow);
                  if ("activeWindow" in workspace)
