@@ -1048,6 +1048,10 @@ void TestKde::candidateWindowAtTheCaret()
     startKanabell(wayOfTheRow());
     if (QTest::currentTestFailed())
         return;
+    // Mozc composes only once the field types through it.
+    waitUntilTyping(m_kanabell, u"kanabell.stderr"_s, 0);
+    if (QTest::currentTestFailed())
+        return;
     const QRect field = onScreen(*m_hiraEdit);
     // The pointer out of the way (a button under it changes as it hovers), and the screen as
     // it stays, but for the field's blinking caret.
