@@ -1,6 +1,7 @@
 // The real program as a screen reader meets it: through the AT-SPI accessibility bus, with the
 // same calls and events a screen reader uses (tests/accessibility/with-accessibility-bus.sh
 // starts the bus).
+#include "AccessibleReader.h"
 #include "AccessibleRef.h"
 #include "WindowTestSupport.h"
 
@@ -94,12 +95,18 @@ private Q_SLOTS:
 
 private:
     QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
-                      const QVariantList &arguments = {}) const;
-    QVariant property(const Ref &ref, const QString &interface, const QString &name) const;
-    QList<Ref> children(const Ref &ref) const;
-    QString name(const Ref &ref) const;
+                      const QVariantList &arguments = {}) const
+    {
+        return m_reader.call(ref, interface, method, arguments);
+    }
+    QVariant property(const Ref &ref, const QString &interface, const QString &name) const
+    {
+        return m_reader.property(ref, interface, name);
+    }
+    QList<Ref> children(const Ref &ref) const { return m_reader.children(ref); }
+    QString name(const Ref &ref) const { return m_reader.name(ref); }
     QString roleName(const Ref &ref) const;
-    QString text(const Ref &ref) const;
+    QString text(const Ref &ref) const { return m_reader.text(ref); }
     bool hasState(const Ref &ref, int state) const;
     // The first object below ref (depth first) that matches; waits for it (bounded).
     std::optional<Ref> find(const Ref &ref, const std::function<bool(const Ref &)> &matches,
@@ -114,55 +121,16 @@ private:
     QString spokenText(const QDBusMessage &event) const;
 
     QDBusConnection m_bus{QString()};
+    AccessibleReader m_reader{m_bus, answerLimitMs};
     QTemporaryDir m_workingDirectory;
     QProcess m_program;
     Ref m_application;
     QList<QDBusMessage> m_events;
 };
 
-QDBusMessage AccessibilityTest::call(const Ref &ref, const QString &interface,
-                                     const QString &method, const QVariantList &arguments) const
-{
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(ref.service, ref.path.path(), interface, method);
-    message.setArguments(arguments);
-    return m_bus.call(message, QDBus::Block, answerLimitMs);
-}
-
-QVariant AccessibilityTest::property(const Ref &ref, const QString &interface,
-                                     const QString &name) const
-{
-    const QDBusMessage reply =
-        call(ref, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {interface, name});
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
-}
-
-QList<Ref> AccessibilityTest::children(const Ref &ref) const
-{
-    const QDBusMessage reply = call(ref, u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return qdbus_cast<QList<Ref>>(reply.arguments().value(0));
-}
-
-QString AccessibilityTest::name(const Ref &ref) const
-{
-    return property(ref, u"org.a11y.atspi.Accessible"_s, u"Name"_s).toString();
-}
-
 QString AccessibilityTest::roleName(const Ref &ref) const
 {
     return call(ref, u"org.a11y.atspi.Accessible"_s, u"GetRoleName"_s)
-        .arguments()
-        .value(0)
-        .toString();
-}
-
-QString AccessibilityTest::text(const Ref &ref) const
-{
-    return call(ref, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1})
         .arguments()
         .value(0)
         .toString();

@@ -5,6 +5,7 @@
 // where it anchors Mozc's candidate window. The window's fields are read as a screen reader
 // reads them, through the accessibility bus, and Orca runs in the session: what it speaks is
 // read from its log.
+#include "AccessibleReader.h"
 #include "AccessibleRef.h"
 
 #include <QDBusArgument>
@@ -109,17 +110,20 @@ private:
     void clickUntilFocused(QPoint point, const Ref &widget) const;
 
     QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
-                      const QVariantList &arguments = {}) const;
-    QList<Ref> children(const Ref &ref) const;
-    QString name(const Ref &ref) const;
-    QString text(const Ref &ref) const;
+                      const QVariantList &arguments = {}) const
+    {
+        return m_reader.call(ref, interface, method, arguments);
+    }
+    QList<Ref> children(const Ref &ref) const { return m_reader.children(ref); }
+    QString name(const Ref &ref) const { return m_reader.name(ref); }
+    QString text(const Ref &ref) const { return m_reader.text(ref); }
     // Where a widget lies on screen, given where the shell put the window's client area: a
     // Wayland window knows only where the widget lies in it.
     QRect onScreen(const Ref &ref, QPoint clientOrigin) const;
-    std::optional<Ref> find(const Ref &ref, const QString &wanted) const;
     std::optional<Ref> findInProgram(const QString &wanted) const;
 
     QDBusConnection m_accessibility{QString()};
+    AccessibleReader m_reader{m_accessibility, answerLimitMs};
     QProcess m_kanabell;
     // The size of Orca's log once the Orca of this case had started: what it says after that
     // comes from this case.
@@ -318,38 +322,6 @@ bool TestGnome::orcaLostTheProgram() const
     return eventFromTheLost.match(QString::fromUtf8(orcaLogFrom(m_orcaStart))).hasMatch();
 }
 
-QDBusMessage TestGnome::call(const Ref &ref, const QString &interface, const QString &method,
-                             const QVariantList &arguments) const
-{
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(ref.service, ref.path.path(), interface, method);
-    message.setArguments(arguments);
-    return m_accessibility.call(message, QDBus::Block, answerLimitMs);
-}
-
-QList<Ref> TestGnome::children(const Ref &ref) const
-{
-    const QDBusMessage reply = call(ref, u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return qdbus_cast<QList<Ref>>(reply.arguments().value(0));
-}
-
-QString TestGnome::name(const Ref &ref) const
-{
-    const QDBusMessage reply = call(ref, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
-                                    {u"org.a11y.atspi.Accessible"_s, u"Name"_s});
-    return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-}
-
-QString TestGnome::text(const Ref &ref) const
-{
-    return call(ref, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1})
-        .arguments()
-        .value(0)
-        .toString();
-}
-
 QRect TestGnome::onScreen(const Ref &ref, QPoint clientOrigin) const
 {
     const auto extents = [&](uint coordinates) {
@@ -371,23 +343,6 @@ QRect TestGnome::onScreen(const Ref &ref, QPoint clientOrigin) const
     return {clientOrigin + extents(windowCoordinates).topLeft(), extents(screenCoordinates).size()};
 }
 
-std::optional<Ref> TestGnome::find(const Ref &ref, const QString &wanted) const
-{
-    const std::function<std::optional<Ref>(const Ref &, int)> search =
-        [&](const Ref &node, int depth) -> std::optional<Ref> {
-        if (depth > 12)
-            return std::nullopt;
-        for (const Ref &child : children(node)) {
-            if (name(child) == wanted)
-                return child;
-            if (auto found = search(child, depth + 1))
-                return found;
-        }
-        return std::nullopt;
-    };
-    return search(ref, 0);
-}
-
 std::optional<Ref> TestGnome::findInProgram(const QString &wanted) const
 {
     const Ref desktop{u"org.a11y.atspi.Registry"_s,
@@ -400,7 +355,7 @@ std::optional<Ref> TestGnome::findInProgram(const QString &wanted) const
         const QDBusMessage reply = m_accessibility.call(owner, QDBus::Block, answerLimitMs);
         if (reply.arguments().value(0).toLongLong() != m_kanabell.processId())
             continue;
-        if (auto found = find(application, wanted))
+        if (auto found = m_reader.findByName(application, wanted))
             return found;
     }
     return std::nullopt;

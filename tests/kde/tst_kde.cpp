@@ -5,6 +5,7 @@
 // fake input, window actions and geometry through KWin scripts, screenshots through KWin; the
 // window's fields are read as a screen reader reads them (the accessibility bus), fcitx5's
 // state from its controller, Klipper's history from its D-Bus call and its files.
+#include "AccessibleReader.h"
 #include "AccessibleRef.h"
 
 #include <QDBusArgument>
@@ -154,11 +155,17 @@ private:
     QPoint clientOrigin(const QProcess &program);
 
     QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
-                      const QVariantList &arguments = {}) const;
-    QVariant property(const Ref &ref, const QString &interface, const QString &name) const;
-    QList<Ref> children(const Ref &ref) const;
-    QString name(const Ref &ref) const;
-    QString text(const Ref &ref) const;
+                      const QVariantList &arguments = {}) const
+    {
+        return m_reader.call(ref, interface, method, arguments);
+    }
+    QVariant property(const Ref &ref, const QString &interface, const QString &name) const
+    {
+        return m_reader.property(ref, interface, name);
+    }
+    QList<Ref> children(const Ref &ref) const { return m_reader.children(ref); }
+    QString name(const Ref &ref) const { return m_reader.name(ref); }
+    QString text(const Ref &ref) const { return m_reader.text(ref); }
     bool hasFocus(const Ref &widget) const;
     std::optional<Ref> findInProgram(const QString &wanted) const;
     // Where a widget, or one character of a text, lies on the screen.
@@ -205,6 +212,7 @@ private:
 
     Way m_way;
     QDBusConnection m_accessibility{QString()};
+    AccessibleReader m_reader{m_accessibility, answerLimitMs};
     QProcess m_kanabell;
     QProcess m_other;
     QProcess m_input;
@@ -367,45 +375,6 @@ QPoint TestKde::clientOrigin(const QProcess &program)
     return rectFrom(window(program).value("buffer"_L1).toObject()).topLeft();
 }
 
-QDBusMessage TestKde::call(const Ref &ref, const QString &interface, const QString &method,
-                           const QVariantList &arguments) const
-{
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(ref.service, ref.path.path(), interface, method);
-    message.setArguments(arguments);
-    return m_accessibility.call(message, QDBus::Block, answerLimitMs);
-}
-
-QVariant TestKde::property(const Ref &ref, const QString &interface, const QString &name) const
-{
-    return call(ref, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {interface, name})
-        .arguments()
-        .value(0)
-        .value<QDBusVariant>()
-        .variant();
-}
-
-QList<Ref> TestKde::children(const Ref &ref) const
-{
-    const QDBusMessage reply = call(ref, u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return qdbus_cast<QList<Ref>>(reply.arguments().value(0));
-}
-
-QString TestKde::name(const Ref &ref) const
-{
-    return property(ref, u"org.a11y.atspi.Accessible"_s, u"Name"_s).toString();
-}
-
-QString TestKde::text(const Ref &ref) const
-{
-    return call(ref, u"org.a11y.atspi.Text"_s, u"GetText"_s, {0, -1})
-        .arguments()
-        .value(0)
-        .toString();
-}
-
 bool TestKde::hasFocus(const Ref &widget) const
 {
     constexpr int focusedState = 12; // ATSPI_STATE_FOCUSED
@@ -416,18 +385,6 @@ bool TestKde::hasFocus(const Ref &widget) const
 
 std::optional<Ref> TestKde::findInProgram(const QString &wanted) const
 {
-    const std::function<std::optional<Ref>(const Ref &, int)> search =
-        [&](const Ref &node, int depth) -> std::optional<Ref> {
-        if (depth > 12)
-            return std::nullopt;
-        for (const Ref &child : children(node)) {
-            if (name(child) == wanted)
-                return child;
-            if (auto found = search(child, depth + 1))
-                return found;
-        }
-        return std::nullopt;
-    };
     const Ref desktop{u"org.a11y.atspi.Registry"_s,
                       QDBusObjectPath(u"/org/a11y/atspi/accessible/root"_s)};
     for (const Ref &application : children(desktop)) {
@@ -437,7 +394,7 @@ std::optional<Ref> TestKde::findInProgram(const QString &wanted) const
         owner << application.service;
         const QDBusMessage reply = m_accessibility.call(owner, QDBus::Block, answerLimitMs);
         if (reply.arguments().value(0).toLongLong() == m_kanabell.processId())
-            return search(application, 0);
+            return m_reader.findByName(application, wanted);
     }
     return std::nullopt;
 }
