@@ -199,6 +199,8 @@ private:
     // Makes the other program's field type in the mode named, and checks it does.
     void setOtherFieldMode(const QString &mode, const QString &typedA);
     QString otherFieldText();
+    // What the other program's field reported of focus, selection and the mouse, for a failure.
+    QByteArray otherFieldEvents() const;
     // Waits until the field holds a text (an input method commits a composition whole), and
     // fails with what it holds and fcitx5's state unless that is the text expected.
     void verifyTyped(const Ref &field, const QString &expected);
@@ -543,6 +545,19 @@ QString TestKde::otherFieldText()
     return lines.size() < 2 ? QString() : QString::fromUtf8(lines.at(lines.size() - 2));
 }
 
+QByteArray TestKde::otherFieldEvents() const
+{
+    QFile log(sessionHome() + u"/other.stderr"_s);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QByteArrayList events;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.startsWith("other field: "))
+            events.append(line.mid(13));
+    }
+    return events.join(", ");
+}
+
 std::pair<QPoint, QPoint> TestKde::startOtherField()
 {
     m_other.setProcessChannelMode(QProcess::SeparateChannels);
@@ -615,8 +630,8 @@ void TestKde::setOtherFieldMode(const QString &mode, const QString &typedA)
         const bool typed = QTest::qWaitFor([&] { return otherFieldText() != before; }, waitLimitMs);
         if (typed && otherFieldText() == before + typedA)
             return;
-        qWarning() << "the other program's field went to" << otherFieldText() << "in" << mode
-                   << "; the mode is set once more";
+        qWarning() << "the other program's field went to" << otherFieldText() << "in" << mode << "("
+                   << otherFieldEvents() << "); the mode is set once more";
     }
     QFAIL(QByteArray("the other program's field does not type in " + mode.toUtf8() + "; " +
                      fcitxReport())
@@ -910,7 +925,8 @@ void TestKde::turnsMozcToHiraganaAndBack()
         qWarning("the other program's field did not change");
     QVERIFY2(otherFieldText() == expected,
              QByteArray("the other program's field went " + m_otherOutput.replace('\n', " | ") +
-                        " not to " + expected.toUtf8() + "; " + fcitxReport())
+                        " not to " + expected.toUtf8() + " (" + otherFieldEvents() + "); " +
+                        fcitxReport())
                  .constData());
 }
 

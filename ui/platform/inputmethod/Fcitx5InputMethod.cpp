@@ -73,22 +73,28 @@ enum class FocusedContext {
              // report read in vain: the calls go ahead as they would without the check
 };
 
-FocusedContext focusedContext(const QString &report)
+FocusedContext focusedContext(const QString &report, bool ownContext)
 {
     static const QRegularExpression line(
         QStringLiteral(R"(IC \[[0-9a-f]+\] program:(\S*) .*focus:([01]))"));
     const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     bool anyContext = false;
+    bool sharedContext = false;
     for (auto match = line.globalMatch(report); match.hasNext();) {
         const QRegularExpressionMatch context = match.next();
         anyContext = true;
+        const QString program = context.captured(1);
+        sharedContext = sharedContext || program.isEmpty();
         if (context.captured(2) != u"1")
             continue;
-        const QString program = context.captured(1);
         if (program.isEmpty())
             return FocusedContext::Unknown;
         return program == ours ? FocusedContext::Ours : FocusedContext::Others;
     }
+    // Typing through the compositor's text input, this program's context may be the one
+    // unnamed context of them all, out of focus only between two programs' turns.
+    if (anyContext && sharedContext && !ownContext)
+        return FocusedContext::Unknown;
     return anyContext ? FocusedContext::None : FocusedContext::Unknown;
 }
 
@@ -221,8 +227,10 @@ private:
                 [answer](QDBusPendingCallWatcher *finished) {
                     finished->deleteLater();
                     const QDBusPendingReply<QString> report(*finished);
-                    answer(report.isError() ? FocusedContext::Unknown
-                                            : focusedContext(report.value()));
+                    answer(report.isError()
+                               ? FocusedContext::Unknown
+                               : focusedContext(report.value(),
+                                                DeliveryInputContext::current() != nullptr));
                 });
     }
 
