@@ -214,30 +214,37 @@ private:
             m_nextPoll.start();
     }
 
+    // Calls the controller's METHOD and hands its reply to HANDLE, as QDBusPendingReply<Value>.
+    template <typename Value, typename Handle>
+    void callController(const QString &method, Handle handle)
+    {
+        auto *watcher = new QDBusPendingCallWatcher(
+            QDBusConnection::sessionBus().asyncCall(controllerCall(method)), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [handle](QDBusPendingCallWatcher *finished) {
+                    finished->deleteLater();
+                    handle(QDBusPendingReply<Value>(*finished));
+                });
+    }
+
     // Calls back with whose context has the focus (Unknown where fcitx5 does not say); not at
     // all without a bus.
     template <typename Answer> void askFocusedContext(Answer answer)
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        if (!QDBusConnection::sessionBus().isConnected())
             return;
-        auto *watcher = new QDBusPendingCallWatcher(
-            bus.asyncCall(controllerCall(QStringLiteral("DebugInfo"))), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [answer](QDBusPendingCallWatcher *finished) {
-                    finished->deleteLater();
-                    const QDBusPendingReply<QString> report(*finished);
-                    answer(report.isError()
-                               ? FocusedContext::Unknown
-                               : focusedContext(report.value(),
-                                                DeliveryInputContext::current() != nullptr));
-                });
+        callController<QString>(
+            QStringLiteral("DebugInfo"), [answer](const QDBusPendingReply<QString> &report) {
+                answer(report.isError()
+                           ? FocusedContext::Unknown
+                           : focusedContext(report.value(),
+                                            DeliveryInputContext::current() != nullptr));
+            });
     }
 
     void askState()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
+        if (!QDBusConnection::sessionBus().isConnected()) {
             stop();
             return;
         }
@@ -258,15 +265,11 @@ private:
 
     void askStateNow()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        auto *watcher = new QDBusPendingCallWatcher(
-            bus.asyncCall(controllerCall(QStringLiteral("State"))), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, round = m_round](QDBusPendingCallWatcher *finished) {
-                    finished->deleteLater();
-                    if (round == m_round)
-                        stateArrived(QDBusPendingReply<int>(*finished));
-                });
+        callController<int>(QStringLiteral("State"),
+                            [this, round = m_round](const QDBusPendingReply<int> &state) {
+                                if (round == m_round)
+                                    stateArrived(state);
+                            });
     }
 
     void stateArrived(const QDBusPendingReply<int> &state)
