@@ -984,6 +984,7 @@ void TestKde::clickPutsTheCaretWithoutSelecting()
     // Into the left half of the third character: the caret goes before it.
     const QRect third = characterOnScreen(*m_hiraEdit, 2);
     QVERIFY2(third.width() > 4, describe(third).constData());
+    const int kanabellEnables = textInputEnables(u"kanabell.stderr"_s);
     click({third.left() + 2, third.center().y()});
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(*m_hiraEdit), waitLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -994,7 +995,11 @@ void TestKde::clickPutsTheCaretWithoutSelecting()
                                .toInt();
     QCOMPARE(selections, 0);
 
-    // A key adds to the phrase there, whatever the input method makes of it.
+    // A key adds to the phrase there, whatever the input method makes of it, once the field
+    // types through it (keys sent at once with the click are another test's).
+    waitUntilTyping(m_kanabell, u"kanabell.stderr"_s, kanabellEnables);
+    if (QTest::currentTestFailed())
+        return;
     input(u"type a; key %1"_s.arg(KEY_ENTER));
     QString now;
     const bool added = QTest::qWaitFor(
