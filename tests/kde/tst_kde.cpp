@@ -984,7 +984,10 @@ void TestKde::clickPutsTheCaretWithoutSelecting()
     // Into the left half of the third character: the caret goes before it.
     const QRect third = characterOnScreen(*m_hiraEdit, 2);
     QVERIFY2(third.width() > 4, describe(third).constData());
-    const int kanabellEnables = textInputEnables(u"kanabell.stderr"_s);
+    // From within the window the field's text input may stay on: then only fcitx5's focus is
+    // waited for.
+    const int kanabellEnables =
+        before == u"after another program" ? textInputEnables(u"kanabell.stderr"_s) : -1;
     click({third.left() + 2, third.center().y()});
     QTRY_VERIFY_WITH_TIMEOUT(hasFocus(*m_hiraEdit), waitLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(
