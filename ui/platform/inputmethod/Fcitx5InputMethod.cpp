@@ -248,15 +248,22 @@ private:
             stop();
             return;
         }
-        if (m_step == Step::AskState) {
+        if (m_step == Step::AskState || m_step == Step::AwaitActive) {
             // Turned on only once its context is this program's (see FocusedContext).
             askFocusedContext([this, round = m_round](FocusedContext focused) {
                 if (round != m_round)
                     return;
-                if (focused == FocusedContext::Ours || focused == FocusedContext::Unknown)
+                if (focused == FocusedContext::Ours || focused == FocusedContext::Unknown) {
                     askStateNow();
-                else
-                    pollAgain();
+                    return;
+                }
+                // With no context focused at all (seen under KWin's Xwayland, after a window
+                // was activated, until the next key), fcitx5 answers for another one: a key of
+                // this program's own gives its context the focus again, and the state is
+                // asked once more, turning it on again if need be.
+                if (focused == FocusedContext::None && DeliveryInputContext::current())
+                    m_step = Step::ReachContext;
+                pollAgain();
             });
             return;
         }
