@@ -19,13 +19,16 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        std::fprintf(stderr, "other field: press at %d,%d\n", event->position().toPoint().x(),
-                     event->position().toPoint().y());
+        std::fprintf(stderr, "other field: press at %d,%d at %llu ms\n",
+                     event->position().toPoint().x(), event->position().toPoint().y(),
+                     static_cast<unsigned long long>(event->timestamp()));
         QLineEdit::mousePressEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        std::fputs("other field: double click\n", stderr);
+        std::fprintf(stderr, "other field: double click at %d,%d at %llu ms\n",
+                     event->position().toPoint().x(), event->position().toPoint().y(),
+                     static_cast<unsigned long long>(event->timestamp()));
         QLineEdit::mouseDoubleClickEvent(event);
     }
     void mouseMoveEvent(QMouseEvent *event) override

@@ -15,6 +15,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusUnixFileDescriptor>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -499,15 +500,29 @@ bool TestKde::typingIn(const QProcess &program, const QString &stderrName, int e
 
 void TestKde::waitUntilTyping(const QProcess &program, const QString &stderrName, int enablesBefore)
 {
-    QVERIFY2(
-        QTest::qWaitFor([&] { return typingIn(program, stderrName, enablesBefore); }, waitLimitMs),
-        QByteArray(QFileInfo(program.program()).fileName().toUtf8() +
-                   " does not type through the input method; " + fcitxReport())
-            .constData());
-    if (&program == &m_kanabell && m_way.hasInputMethod()) {
-        QVERIFY2(QTest::qWaitFor([&] { return fcitxState() == 2; }, waitLimitMs),
-                 QByteArray("the field did not turn fcitx5 on; " + fcitxReport()).constData());
-    }
+    // Under Xwayland fcitx5 was seen to leave no context focused for a while after a window
+    // was activated, the window's field with it, and then answers State for another. Qt's fcitx5
+    // module gives the field's context the focus again with the next key, as a user's first one
+    // does: here a lone Ctrl, which types and switches nothing, every two seconds.
+    const bool turnsOn = &program == &m_kanabell && m_way.hasInputMethod();
+    bool typing = false;
+    QDeadlineTimer nudge(2000);
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            typing = typingIn(program, stderrName, enablesBefore);
+            if (typing && (!turnsOn || fcitxState() == 2))
+                return true;
+            if (m_way.fcitxModule && nudge.hasExpired()) {
+                input(u"key %1"_s.arg(KEY_LEFTCTRL));
+                nudge.setRemainingTime(2000);
+            }
+            return false;
+        },
+        waitLimitMs);
+    const QByteArray what = typing ? QByteArray("the field did not turn fcitx5 on")
+                                   : QFileInfo(program.program()).fileName().toUtf8() +
+                                         " does not type through the input method";
+    QVERIFY2(ready, QByteArray(what + "; " + fcitxReport()).constData());
 }
 
 QString TestKde::fcitxInputMethod() const
