@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -219,7 +220,10 @@ private:
     QProcess m_kanabell;
     QProcess m_other;
     QProcess m_input;
-    QProcess m_control;
+    // Another program's copies, in turn: each new one replaces the one before (see
+    // copyAsAnotherProgram()).
+    std::array<QProcess, 2> m_controls;
+    std::size_t m_lastControl = 0;
     QByteArray m_otherOutput;
     std::optional<Ref> m_hiraEdit;
     std::optional<Ref> m_romajiEdit;
@@ -764,13 +768,18 @@ QByteArray TestKde::klipperFiles() const
 void TestKde::copyAsAnotherProgram(const QString &text)
 {
     // An ordinary copy, which Klipper must keep: a Klipper that keeps nothing passes nothing.
-    if (m_control.state() != QProcess::NotRunning) {
-        m_control.kill();
-        m_control.waitForFinished();
+    // The copy before ends by itself once this one has replaced it: ended first, it would
+    // leave the clipboard empty, which Klipper fills again with its last entry, at times over
+    // this copy.
+    m_lastControl = (m_lastControl + 1) % m_controls.size();
+    QProcess &control = m_controls.at(m_lastControl);
+    if (control.state() != QProcess::NotRunning) {
+        control.kill();
+        control.waitForFinished();
     }
-    m_control.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_control.start(u"wl-copy"_s, {u"--foreground"_s, text});
-    QVERIFY(m_control.waitForStarted());
+    control.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    control.start(u"wl-copy"_s, {u"--foreground"_s, text});
+    QVERIFY(control.waitForStarted());
     QVERIFY2(QTest::qWaitFor([&] { return klipperHistory().contains(text); }, waitLimitMs),
              qPrintable(u"Klipper did not keep another program's copy; it has: "_s +
                         klipperHistory().join(u" | "_s)));
@@ -808,7 +817,7 @@ void TestKde::initTestCase()
 void TestKde::cleanup()
 {
     // Ended as a session ends a program, so that it puts fcitx5 back for the next case.
-    for (QProcess *program : {&m_kanabell, &m_other, &m_control}) {
+    for (QProcess *program : {&m_kanabell, &m_other, &m_controls.at(0), &m_controls.at(1)}) {
         if (program->state() == QProcess::NotRunning)
             continue;
         program->terminate();
