@@ -76,24 +76,28 @@ enum class FocusedContext {
 FocusedContext focusedContext(const QString &report, bool ownContext)
 {
     static const QRegularExpression line(
-        QStringLiteral(R"(IC \[[0-9a-f]+\] program:(\S*) .*focus:([01]))"));
+        QStringLiteral(R"(IC \[[0-9a-f]+\] program:(\S*) (?:frontend:(\S*) )?.*focus:([01]))"));
     const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     bool anyContext = false;
-    bool sharedContext = false;
+    bool unnamedContext = false;
+    bool namedTextInput = false;
     for (auto match = line.globalMatch(report); match.hasNext();) {
         const QRegularExpressionMatch context = match.next();
         anyContext = true;
         const QString program = context.captured(1);
-        sharedContext = sharedContext || program.isEmpty();
-        if (context.captured(2) != u"1")
+        unnamedContext = unnamedContext || program.isEmpty();
+        namedTextInput =
+            namedTextInput || (!program.isEmpty() && context.captured(2) == u"wayland");
+        if (context.captured(3) != u"1")
             continue;
         if (program.isEmpty())
             return FocusedContext::Unknown;
         return program == ours ? FocusedContext::Ours : FocusedContext::Others;
     }
-    // Typing through the compositor's text input, this program's context may be the one
-    // unnamed context of them all, out of focus only between two programs' turns.
-    if (anyContext && sharedContext && !ownContext)
+    // Typing through the compositor's text input where fcitx5 names no text-input program
+    // (5.0), this program's context is the one unnamed context of them all, out of focus only
+    // between two programs' turns.
+    if (anyContext && unnamedContext && !namedTextInput && !ownContext)
         return FocusedContext::Unknown;
     return anyContext ? FocusedContext::None : FocusedContext::Unknown;
 }
