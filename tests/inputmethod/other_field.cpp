@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <cstdio>
 
@@ -45,6 +46,10 @@ protected:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // KWin's fake input stamps clicks with times that lag the clock (two clicks seconds apart
+    // came 77 ms apart), so that a click back into the field could count as a double click with
+    // the one before it and select its text: this field takes none.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
     ReportingField field;
     field.setWindowTitle(QStringLiteral("other field"));
     QObject::connect(&field, &QLineEdit::textChanged, &field, [](const QString &text) {
