@@ -569,10 +569,11 @@ QByteArray TestKde::otherFieldEvents() const
     QFile log(sessionHome() + u"/other.stderr"_s);
     if (!log.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray mark = "other field: "; // how the field starts its reports
     QByteArrayList events;
     for (const QByteArray &line : log.readAll().split('\n')) {
-        if (line.startsWith("other field: "))
-            events.append(line.mid(13));
+        if (line.startsWith(mark))
+            events.append(line.mid(mark.size()));
     }
     return events.join(", ");
 }
